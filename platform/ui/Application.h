@@ -1,0 +1,113 @@
+#pragma once
+// The application object (owner of the windows, message boxes, exception
+// display, the message loop) and the screen object. Message boxes, exception
+// display and login prompts go through a presenter that the application owns:
+// Qt dialogs in a real program, a recorder with scripted answers in tests.
+
+#include "platform/core/Component.h"
+#include "platform/ui/Types.h"
+
+#include <deque>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TForm;
+
+class PLATFORM_API IPresenter {
+public:
+    virtual ~IPresenter() = default;
+    // Returns IDOK, IDYES, IDNO, ... as the user answered.
+    virtual int MessageBox(const std::string& text, const std::string& caption, int flags) = 0;
+    virtual void ShowException(const std::string& message) = 0;
+    // Asks for user name and password; false when the user cancelled.
+    virtual bool Login(std::string& userName, std::string& password) = 0;
+};
+
+// Qt message boxes and dialogs.
+class PLATFORM_API TDialogPresenter : public IPresenter {
+public:
+    int MessageBox(const std::string& text, const std::string& caption, int flags) override;
+    void ShowException(const std::string& message) override;
+    bool Login(std::string& userName, std::string& password) override;
+};
+
+// Records everything shown and answers from a script (for tests and automation).
+class PLATFORM_API TRecordingPresenter : public IPresenter {
+public:
+    struct Shown {
+        std::string Text;
+        std::string Caption;
+        int Flags;       // -1 for an exception display
+    };
+    std::vector<Shown> History;
+    // Answers for the next message boxes, in order; when empty: IDOK, or IDYES for MB_YESNO.
+    std::deque<int> Answers;
+    // Answers for login prompts; when empty the prompt is cancelled.
+    struct Credentials {
+        std::string UserName, Password;
+    };
+    std::deque<Credentials> Logins;
+
+    int MessageBox(const std::string& text, const std::string& caption, int flags) override;
+    void ShowException(const std::string& message) override;
+    bool Login(std::string& userName, std::string& password) override;
+};
+
+class PLATFORM_API TApplication : public TComponent {
+    T_CLASS(TApplication, TComponent)
+public:
+    explicit TApplication(TComponent* owner);
+    ~TApplication() override;
+
+    TForm* MainForm() const { return FMainForm; }
+    void SetMainForm(TForm* form);
+    const std::string& ExeName() const { return FExeName; }
+    void SetExeName(const std::string& path) { FExeName = path; }
+    bool Terminated() const { return FTerminated; }
+    void Terminate() { FTerminated = true; }
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(const std::string& title) { FTitle = title; }
+
+    IPresenter& Presenter() const { return *FPresenter; }
+    void SetPresenter(std::unique_ptr<IPresenter> presenter);
+
+    int MessageBox(const std::string& text, const std::string& caption, int flags);
+    // Shows the exception being handled (call inside a catch block) through the presenter.
+    void HandleException(TObject* sender);
+    void ShowException(const std::exception& error);
+    // Runs the pending events of the Qt event loop once.
+    void ProcessMessages();
+    // Runs the Qt event loop until the main form closes or Terminate is called.
+    void Run();
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    TForm* FMainForm = nullptr;
+    std::string FExeName;
+    std::string FTitle;
+    bool FTerminated = false;
+    std::unique_ptr<IPresenter> FPresenter;
+};
+
+class PLATFORM_API TScreen : public TComponent {
+    T_CLASS(TScreen, TComponent)
+public:
+    explicit TScreen(TComponent* owner);
+
+    // The primary screen's size unless a size was set (tests set one).
+    int Width() const;
+    int Height() const;
+    void SetSize(int width, int height);
+
+    TCursor Cursor() const { return FCursor; }
+    // Shows the cursor over the whole application (crDefault restores the normal one).
+    void SetCursor(TCursor cursor);
+
+private:
+    int FWidth = 0, FHeight = 0;
+    TCursor FCursor = crDefault;
+};
