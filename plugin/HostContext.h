@@ -73,6 +73,15 @@ struct TPlugInContext {
     TScreen* Screen;
 };
 
+// The plug-in's only export, "ShowPlugInWindow": opens the window of a class
+// (nullptr counts as the empty name); 0 when the call ran to its end.
+#if defined(_WIN32) && !defined(_WIN64)
+#define PLUGIN_CALL __stdcall
+#else
+#define PLUGIN_CALL
+#endif
+using TShowPlugInWindowProc = int32_t(PLUGIN_CALL*)(const char* className, TPlugInContext* context);
+
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(offsetof(TPlugInContext, PubVariables) == 0);
 static_assert(offsetof(TPlugInContext, PlugInRecord) == 4);

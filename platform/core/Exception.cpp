@@ -1,5 +1,7 @@
 #include "platform/core/Exception.h"
 
+const char* const SDuplicateClass = "A class named %s already exists";
+
 std::string TFormatArg::Text() const
 {
     return FIsText ? FText : std::to_string(FNumber);

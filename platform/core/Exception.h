@@ -32,6 +32,9 @@ DECLARE_EXCEPTION(EListError, Exception);      // list and string list index err
 DECLARE_EXCEPTION(EFilerError, Exception);     // duplicate class names among others
 DECLARE_EXCEPTION(EConvertError, Exception);   // value conversion failures
 
+// Message of EFilerError for a second class of a registered name; %s is the name.
+PLATFORM_API extern const char* const SDuplicateClass;
+
 // One argument of Format: text or a whole number.
 class PLATFORM_API TFormatArg {
 public:

@@ -5,11 +5,13 @@
 // is a bound parameter, never text spliced into SQL.
 
 #include "platform/core/Component.h"
+#include "platform/core/Exception.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -84,9 +86,13 @@ protected:
     void SetResult(std::vector<std::string> fieldNames, std::vector<std::vector<Variant>> rows);
 
 private:
-    void Bind();
+    void Bind();                                   // points the fields at the current record
+    const std::vector<int>& FieldIndexes(const std::string& fieldList) const;
+
     bool FActive = false;
     TFields FFields;
     std::vector<std::vector<Variant>> FRows;
     int FCursor = 0;
+    // Field lists of GetFieldValues resolved to indexes, by the list's text.
+    mutable std::unordered_map<std::string, std::vector<int>> FFieldLists;
 };

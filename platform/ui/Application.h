@@ -59,6 +59,7 @@ class PLATFORM_API TApplication : public TComponent {
     T_CLASS(TApplication, TComponent)
 public:
     explicit TApplication(TComponent* owner);
+    // Frees the forms it owns.
     ~TApplication() override;
 
     TForm* MainForm() const { return FMainForm; }
@@ -79,7 +80,7 @@ public:
     void ShowException(const std::exception& error);
     // Runs the pending events of the Qt event loop once.
     void ProcessMessages();
-    // Runs the Qt event loop until the main form closes or Terminate is called.
+    // Runs the Qt event loop until the main form goes or Terminate is called.
     void Run();
 
 protected:
@@ -97,6 +98,8 @@ class PLATFORM_API TScreen : public TComponent {
     T_CLASS(TScreen, TComponent)
 public:
     explicit TScreen(TComponent* owner);
+    // Gives the normal cursor back.
+    ~TScreen() override;
 
     // The primary screen's size unless a size was set (tests set one).
     int Width() const;
@@ -110,4 +113,5 @@ public:
 private:
     int FWidth = 0, FHeight = 0;
     TCursor FCursor = crDefault;
+    bool FOverride = false; // an application override cursor is set
 };

@@ -15,6 +15,13 @@ enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poS
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
+// Modal results.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
 enum TFormStateFlag : uint32_t {
     fsCreating = 1u << 0,
     fsVisible = 1u << 1,        // to be shown once created
@@ -37,7 +44,9 @@ public:
 class PLATFORM_API TCustomForm : public TScrollingWinControl {
     T_CLASS(TCustomForm, TScrollingWinControl)
 public:
+    // A hidden form; visible once created when Visible was set during creation.
     explicit TCustomForm(TComponent* owner);
+    // Frees the components, then leaves the MDI frame (or closes the children's frame).
     ~TCustomForm() override;
 
     // Raises OnCreate, then shows the form when it was set visible during creation.
@@ -46,7 +55,10 @@ public:
     void BeforeDestruction() override;
 
     TFormStyle FormStyle() const { return FFormStyle; }
+    // fsMDIChild puts the form into the MDI frame that is its owner application's
+    // main form (Exception when there is none); fsMDIForm gives it an MDI area.
     void SetFormStyle(TFormStyle style);
+    // Stored only: forms place themselves (or are placed by their code).
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition position) { FPosition = position; }
     TWindowState WindowState() const { return FWindowState; }
@@ -60,15 +72,21 @@ public:
     int PixelsPerInch = 96;
     int TextHeight = 12;
 
+    // Showing raises OnShow first, hiding OnHide; during creation it only records fsVisible.
     void SetVisible(bool visible) override;
     void SetCaption(const std::string& caption) override;
-    void SetBounds(int left, int top, int width, int height) override;
 
     void Show();                 // makes the form visible and brings it to the front
-    int ShowModal();             // runs a local event loop until ModalResult is set; returns it
-    void Close();                // asks OnCloseQuery, raises OnClose and applies the action
+    // Runs a local event loop until ModalResult is set or the form is hidden; returns
+    // ModalResult. Exception for a form that is already visible.
+    int ShowModal();
+    // Asks OnCloseQuery, raises OnClose and applies the action (caHide unless the
+    // handler changes it; caFree frees the form once the current event is done).
+    // A modal form only gets ModalResult mrCancel; its loop does the closing.
+    void Close();
     int ModalResult = 0;
     bool Active() const;
+    void BringToFront();
 
     // The application that owns this form (its owner), or nullptr.
     TApplication* OwnerApplication() const;
@@ -81,17 +99,47 @@ public:
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
 
-    // The MDI children shown inside this form when it is an MDI frame.
+    // The MDI children shown inside this form when it is an MDI frame, in the order they came.
     int MDIChildCount() const;
     TCustomForm* MDIChildren(int index) const;
     TCustomForm* ActiveMDIChild() const;
 
+    // Below the menu bar; the MDI area of a frame lies in it too.
+    QWidget* ClientWidget() const override;
+
+protected:
+    QWidget* OuterWidget() const override;
+    bool WidgetEvent(QObject* watched, QEvent* event) override;
+    void UpdateWidget() override;
+    void ApplyBounds() override;
+    void Resize() override;
+    void AlignRemainder(const TRect& rect) override;
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
+    friend class TMainMenu;
+    struct Impl;
+    void MenuChanged();
+    void RebuildMenuBar();
+    void LayoutFrame();
+    void ShowOuter();
+    void BecomeMDIChild();
+    void ChildActivated();
+    void CloseModal();
+    void Release();
+
+    std::unique_ptr<Impl> FImpl;
     TFormStyle FFormStyle = fsNormal;
     TPosition FPosition = poDesigned;
     TWindowState FWindowState = wsNormal;
     TMainMenu* FMenu = nullptr;
     TFormState FFormState = fsCreating;
+    TCustomForm* FFrame = nullptr;              // the MDI frame of a child
+    std::vector<TCustomForm*> FMDIChildren;     // of a frame; not owned
+    TCustomForm* FActiveChild = nullptr;
+    bool FReleasing = false;
+    struct ModalRun;
+    ModalRun* FModalRun = nullptr;
 };
 
 class PLATFORM_API TForm : public TCustomForm {

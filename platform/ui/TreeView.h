@@ -51,10 +51,13 @@ public:
 
 private:
     friend class TTreeView;
+    friend class TTreeModel;
     TTreeView* FOwner;
     TTreeNode* FParent = nullptr;
     std::vector<TTreeNode*> FChildren; // owned
     std::string FText;
+    int FIndex = 0;          // position among the siblings, kept up to date
+    bool FInserted = false;  // in the tree
     bool FExpanded = false;
 };
 
@@ -65,28 +68,34 @@ class PLATFORM_API TTreeView : public TWinControl {
     T_CLASS(TTreeView, TWinControl)
 public:
     explicit TTreeView(TComponent* owner);
-    ~TTreeView() override; // frees every node
+    ~TTreeView() override; // frees every node, raising no events
 
     // Inserts a node made by the caller (of any TTreeNode class, created for this
     // tree view) as the last child of parent, or at the top level for nullptr.
+    // Exception when the node is already in a tree, was made for another tree view,
+    // or parent is not in this one.
     TTreeNode* AddChild(TTreeNode* parent, TTreeNode* node, const std::string& text, void* data = nullptr);
     // Convenience: a plain TTreeNode.
     TTreeNode* AddChild(TTreeNode* parent, const std::string& text, void* data = nullptr);
-    void ClearNodes(); // frees every node
+    void ClearNodes(); // frees every node; OnChange when a node was selected
 
-    int NodeCount() const;                    // all nodes
+    int NodeCount() const { return FNodeCount; } // all nodes
     int TopCount() const { return static_cast<int>(FTop.size()); }
-    TTreeNode* TopItem(int index) const;
+    TTreeNode* TopItem(int index) const;      // EListError when out of range
     TTreeNode* GetFirstNode() const { return FTop.empty() ? nullptr : FTop.front(); }
     // The node at an absolute index, depth first; nullptr outside the tree.
     TTreeNode* NodeAt(int absoluteIndex) const;
 
     TTreeNode* Selected() const { return FSelected; }
-    void SetSelected(TTreeNode* node); // raises OnChange when the selection changes
+    // Raises OnChange when the selection changes; the node must be in this tree.
+    void SetSelected(TTreeNode* node);
 
+    // Node texts cannot be edited in place either way.
     bool ReadOnly = false;
+    // false keeps the selection marked while the view has no focus.
     bool HideSelection = true;
     int Indent = 19;
+    // Icons for the nodes' ImageIndex (SelectedIndex when selected); not owned.
     TImageList* Images = nullptr;
 
     TTVExpandingEvent OnExpanding;
@@ -94,12 +103,22 @@ public:
 
     // The tree's Qt model and view keep in step with the nodes; these are the
     // entry points the view calls (a click on the expand button, a key, a click).
+    // Raises OnExpanding; true when the node is expanded afterwards.
     bool RequestExpand(TTreeNode* node);
 
 private:
     friend class TTreeNode;
+    friend class TTreeModel;
+    void RemoveNode(TTreeNode* node);
+    void SelectionLost();
+    void ApplyViewSettings();
+    std::vector<TTreeNode*>& SiblingsOf(TTreeNode* node);
     std::vector<TTreeNode*> FTop; // owned
     TTreeNode* FSelected = nullptr;
+    int FNodeCount = 0;
+    bool FClearing = false;     // nodes go without a model update each
+    bool FSyncing = false;      // the view follows a change made here
+    bool FDestroying = false;
     struct Impl;
     std::unique_ptr<Impl> FImpl;
 };

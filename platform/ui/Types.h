@@ -43,12 +43,21 @@ constexpr TCursor crVSplit = -15;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+// A rectangle in the coordinates of a parent's client area; Right and Bottom are exclusive.
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+};
+
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
 // Message box flags and answers.
 constexpr int MB_OK = 0x00;
 constexpr int MB_OKCANCEL = 0x01;
 constexpr int MB_YESNO = 0x04;
+constexpr int MB_TYPEMASK = 0x0F;
+constexpr int MB_ICONMASK = 0xF0;
 constexpr int MB_ICONERROR = 0x10;
 constexpr int MB_ICONQUESTION = 0x20;
 constexpr int MB_ICONEXCLAMATION = 0x30;

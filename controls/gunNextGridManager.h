@@ -1,0 +1,65 @@
+#pragma once
+// The grid manager: builds the columns of a grid from column definitions (or
+// from the grid's column layout file beside the host executable), fills the
+// rows from a query on the "Def" connection with row numbers and a totals row,
+// and reads cells back by column name.
+
+#include "platform/core/Object.h"
+#include "platform/db/DataSet.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TNextGrid;
+
+// One column definition.
+struct TDTFieldType {
+    std::string Caption;    // header caption; may be empty
+    std::string Name;       // record-set field and grid column name
+    uint8_t FieldType = 0;  // 1: shown; any other value: hidden
+    uint8_t DataType = 0;   // 0 number, 1 text, 2 check box, 3 date (as text)
+    int32_t Width = 0;      // pixels
+    int32_t Order = 0;      // list position, read from the layout file only
+    int32_t OutputFlag = 1; // carried, never interpreted
+};
+using TDTFieldTypes = std::vector<std::unique_ptr<TDTFieldType>>;
+
+// A definition filled from the arguments as given.
+std::unique_ptr<TDTFieldType> NewFieldType(const std::string& caption, const std::string& name, uint8_t fieldType,
+                                           uint8_t dataType, int32_t width, int32_t order, int32_t outputFlag);
+
+class TNextGridManager : public TObject {
+    T_CLASS(TNextGridManager, TObject)
+public:
+    // Takes the definitions over; name is the layout file's name without ".for".
+    TNextGridManager(TDTFieldTypes definitions, const std::string& name);
+
+    const TDTFieldTypes& Definitions() const { return FDefinitions; }
+    const std::string& LayoutFileName() const { return FLayoutFileName; }
+    // The ShowTotals switch of the latest fill.
+    bool TotalsRequested() const { return FTotalsRequested; }
+
+    // Replaces the definitions with those of the layout file when the file is
+    // there and valid; false (definitions unchanged) otherwise.
+    bool LoadColumnLayout();
+    // Loads the layout file, then recreates every column of the grid.
+    void BuildColumns(TNextGrid* grid);
+    // Fills the rows from the query; a query that does not open leaves no rows
+    // and reports nothing; other errors propagate with the rows written so far.
+    void FillGrid(TNextGrid* grid, const std::string& sql, const TParamValues& params, bool showTotals,
+                  bool halveTotals, bool numberRows);
+    // The text of the cell in the first column of that name (letter case
+    // ignored); empty for a row outside the grid or a name of no column.
+    std::string GetCellText(TNextGrid* grid, int row, const std::string& name) const;
+    // The grid's OnBeforeEdit while this manager's fill is shown: refuses the last row when totals were requested.
+    void GridBeforeEdit(TObject* sender, int ACol, int ARow, bool& Accept);
+
+private:
+    void AppendTotals(TNextGrid* grid, bool halveTotals);
+
+    TDTFieldTypes FDefinitions;
+    std::string FLayoutFileName;
+    bool FTotalsRequested = false;
+};

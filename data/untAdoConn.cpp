@@ -1,0 +1,3 @@
+#include "data/untAdoConn.h"
+
+T_CLASS_IMPL(TAdoConn)

@@ -1,0 +1,34 @@
+#include "data/untDefSql.h"
+
+#include "data/untDbManager.h"
+#include "data/untSqlFunctions.h"
+#include "plugin/PlugInState.h"
+
+TAdoConn* DefConnection()
+{
+    if (!PubVariables || !PubVariables->DbManager)
+        throw TExceptDbManager("The host's database manager is not available");
+    return PubVariables->DbManager->GetConnection("Def");
+}
+
+bool ExecDefSql(const std::string& sql, const TParamValues& params)
+{
+    try {
+        ExecSql(DefConnection(), sql, params);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool OpenDefSql(const std::string& sql, const TParamValues& params, IPtr<IARQuery>& query)
+{
+    try {
+        IPtr<IARQuery> opened;
+        OpenSql(DefConnection(), sql, params, opened);
+        query = opened;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

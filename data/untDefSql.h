@@ -1,0 +1,16 @@
+#pragma once
+// Shortcuts on the host's main connection "Def", reached through the host's
+// public variables.
+
+#include "data/untAdoConn.h"
+#include "data/untARQuery.h"
+
+#include <string>
+
+// GetConnection("Def") on the host's database manager; failures propagate.
+TAdoConn* DefConnection();
+// ExecSql on DefConnection: true when it completed, false (silently) on any error.
+bool ExecDefSql(const std::string& sql, const TParamValues& params);
+// OpenSql on DefConnection: true with query set when it completed; false
+// (silently, query as it was) on any error.
+bool OpenDefSql(const std::string& sql, const TParamValues& params, IPtr<IARQuery>& query);

@@ -1,0 +1,54 @@
+#include "data/untQueryThread.h"
+
+#include <exception>
+
+T_CLASS_IMPL(TQueryThread)
+
+TQueryThread::TQueryThread(bool createSuspended, TADOQuery* query) : TThread(createSuspended), Query(query)
+{
+    FreeOnTerminate = true;
+}
+
+TQueryThread::~TQueryThread()
+{
+    if (!FHandedOver)
+        TObject::Free(Query);
+}
+
+void TQueryThread::Execute()
+{
+    if (Terminated())
+        return;
+    PrepareConnection();
+    Query->Open();
+    SynchronizeRaising([this] { DoQueryDone(); });
+}
+
+void TQueryThread::DoQueryDone()
+{
+    if (Terminated() || !OnQueryDone)
+        return;
+    FHandedOver = true;
+    OnQueryDone(this, Query);
+}
+
+void TQueryThread::PrepareConnection()
+{
+    TADOConnection* connection = Query->Connection;
+    if (connection && !connection->Connected())
+        SynchronizeRaising([connection] { connection->Open(); });
+}
+
+void TQueryThread::SynchronizeRaising(const std::function<void()>& method)
+{
+    std::exception_ptr error;
+    Synchronize([&method, &error] {
+        try {
+            method();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    if (error)
+        std::rethrow_exception(error);
+}

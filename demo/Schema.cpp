@@ -1,0 +1,138 @@
+#include "demo/Schema.h"
+
+#include "demo/Catalog.h"
+
+namespace {
+
+struct DialectTypes {
+    const char* Amount;      // amounts with cents
+    const char* Date;
+    const char* PrefixIndex; // makes an index usable for LIKE 'prefix%'
+};
+
+DialectTypes TypesOf(DemoDialect dialect)
+{
+    // SQLite keeps amounts as REAL: sums are exact to the cent far beyond the
+    // totals a list shows, and the grid adds them up as doubles anyway.
+    // SQLite uses an index for LIKE only when it is NOCASE (LIKE ignores case);
+    // PostgreSQL only with a pattern operator class outside the C collation.
+    if (dialect == DemoDialect::SQLite)
+        return {"real", "varchar(10)", "COLLATE NOCASE"};
+    return {"numeric(18,2)", "date", "varchar_pattern_ops"};
+}
+
+QString Fill(QString text, const DialectTypes& types)
+{
+    return text.replace(QLatin1String("$AMOUNT"), QLatin1String(types.Amount))
+        .replace(QLatin1String("$DATE"), QLatin1String(types.Date))
+        .replace(QLatin1String("$PREFIX"), QLatin1String(types.PrefixIndex));
+}
+
+const char* const UnitTable = R"(CREATE TABLE pubdept (
+  eid varchar(30) NOT NULL PRIMARY KEY,
+  peid varchar(30) NOT NULL,
+  ename varchar(100) NOT NULL,
+  ecode varchar(18),
+  leafflag varchar(1) NOT NULL,
+  useflag varchar(1) NOT NULL,
+  replaceflag varchar(1) NOT NULL,
+  deptclass varchar(10) NOT NULL))";
+
+const char* const BudgetTable = R"(CREATE TABLE BusiBudget (
+  budgid integer NOT NULL PRIMARY KEY,
+  datayear integer NOT NULL,
+  BType varchar(1) NOT NULL,
+  btypechild varchar(1) NOT NULL,
+  deptclass varchar(10) NOT NULL,
+  eid varchar(30) NOT NULL,
+  mid varchar(10) NOT NULL,
+  bid varchar(10) NOT NULL,
+  iid varchar(10) NOT NULL,
+  bkid varchar(10) NOT NULL,
+  ipid varchar(10) NOT NULL,
+  pid varchar(10) NOT NULL,
+  ekid varchar(10) NOT NULL,
+  burid varchar(10) NOT NULL,
+  filename varchar(60),
+  vid varchar(30),
+  duemoney $AMOUNT NOT NULL,
+  budgmoney $AMOUNT NOT NULL,
+  balamoney $AMOUNT NOT NULL,
+  inputdate $DATE,
+  status varchar(1) NOT NULL,
+  issecret varchar(1) NOT NULL,
+  secret varchar(10)))";
+
+const char* const Indexes[] = {
+    // The list, and the summary confirm and delete: year, type, class, unit prefix.
+    "CREATE INDEX ix_busibudget_list ON BusiBudget (datayear, BType, deptclass, eid $PREFIX)",
+    // The own-office condition: the rows of one office.
+    "CREATE INDEX ix_busibudget_office ON BusiBudget (burid, budgid)",
+    // The unit tree: children of a node, and the units under a code prefix.
+    "CREATE INDEX ix_pubdept_parent ON pubdept (peid, eid)",
+    "CREATE INDEX ix_pubdept_prefix ON pubdept (eid $PREFIX)",
+};
+
+const char* const BudgetView = R"(CREATE VIEW vwBudget AS
+SELECT b.budgid, b.datayear, b.BType AS btype, b.btypechild, b.deptclass, b.status,
+  b.eid, d.ecode, d.ename,
+  b.mid, m.mname, b.bid, s.bname, b.iid, i.iname, b.ipid, t.ipname,
+  b.pid, p.pname, b.bkid, k.bkname, b.ekid, e.ekname,
+  b.inputdate, b.filename, b.vid, b.duemoney, b.budgmoney, b.balamoney,
+  b.burid, o.burname, b.secret, b.issecret
+FROM BusiBudget b
+  LEFT JOIN pubdept d ON d.eid = b.eid
+  LEFT JOIN fundnature m ON m.mid = b.mid
+  LEFT JOIN budgsubject s ON s.bid = b.bid
+  LEFT JOIN budgitem i ON i.iid = b.iid
+  LEFT JOIN exptype t ON t.ipid = b.ipid
+  LEFT JOIN paymethod p ON p.pid = b.pid
+  LEFT JOIN budgsource k ON k.bkid = b.bkid
+  LEFT JOIN econclass e ON e.ekid = b.ekid
+  LEFT JOIN bureau o ON o.burid = b.burid)";
+
+} // namespace
+
+bool DemoDialectOfDriver(const QString& driverName, DemoDialect* dialect)
+{
+    if (driverName == QLatin1String("QSQLITE"))
+        *dialect = DemoDialect::SQLite;
+    else if (driverName == QLatin1String("QPSQL"))
+        *dialect = DemoDialect::PostgreSQL;
+    else
+        return false;
+    return true;
+}
+
+QStringList DemoTableStatements(DemoDialect dialect)
+{
+    const DialectTypes types = TypesOf(dialect);
+    QStringList statements;
+    for (const CodeTable& table : DemoCodeTables())
+        statements << QStringLiteral("CREATE TABLE %1 (%2 varchar(10) NOT NULL PRIMARY KEY, %3 varchar(60) NOT NULL)")
+                          .arg(QLatin1String(table.Table), QLatin1String(table.CodeColumn), QLatin1String(table.NameColumn));
+    statements << Fill(QString::fromLatin1(UnitTable), types) << Fill(QString::fromLatin1(BudgetTable), types);
+    return statements;
+}
+
+QStringList DemoIndexStatements(DemoDialect dialect)
+{
+    const DialectTypes types = TypesOf(dialect);
+    QStringList statements;
+    for (const char* index : Indexes)
+        statements << Fill(QString::fromLatin1(index), types);
+    statements << QString::fromLatin1(BudgetView);
+    return statements;
+}
+
+QStringList BudgetColumns()
+{
+    return {"budgid", "datayear", "BType", "btypechild", "deptclass", "eid", "mid", "bid", "iid",
+            "bkid", "ipid", "pid", "ekid", "burid", "filename", "vid", "duemoney", "budgmoney",
+            "balamoney", "inputdate", "status", "issecret", "secret"};
+}
+
+QStringList UnitColumns()
+{
+    return {"eid", "peid", "ename", "ecode", "leafflag", "useflag", "replaceflag", "deptclass"};
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The demo schema: units (pubdept), budget rows (BusiBudget), the code tables
+// and the view vwBudget, for SQLite and PostgreSQL. The same unquoted names
+// work on both (PostgreSQL folds them to lower case).
+
+#include <QString>
+#include <QStringList>
+
+enum class DemoDialect { SQLite, PostgreSQL };
+
+// The dialect of a Qt driver name ("QSQLITE", "QPSQL"); false for any other.
+bool DemoDialectOfDriver(const QString& driverName, DemoDialect* dialect);
+
+// CREATE TABLE statements of every table, to run before the data is loaded.
+QStringList DemoTableStatements(DemoDialect dialect);
+
+// Indexes and the view, to run after the data is loaded.
+QStringList DemoIndexStatements(DemoDialect dialect);
+
+// The columns of BusiBudget in the order the generator writes them.
+QStringList BudgetColumns();
+// The columns of pubdept in the order the generator writes them.
+QStringList UnitColumns();

@@ -1,0 +1,45 @@
+#include "host/HostFrame.h"
+
+#include "platform/ui/Menus.h"
+
+T_CLASS_IMPL(THostFrame)
+
+namespace {
+TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const char* name, const char* caption)
+{
+    auto* item = Create<TMenuItem>(owner);
+    item->SetName(name);
+    item->SetCaption(caption);
+    parent->Add(item);
+    return item;
+}
+} // namespace
+
+THostFrame::THostFrame(TComponent* owner) : TForm(owner)
+{
+    SetName("frmHostMain");
+    SetCaption("预算管理系统");
+    SetBounds(0, 0, 1024, 768);
+    SetFormStyle(fsMDIForm);
+
+    mnuMain = Create<TMainMenu>(this);
+    mnuMain->SetName("mnuMain");
+    mitemSystem = NewItem(this, mnuMain->Items(), "mitemSystem", "系统(&S)");
+    mitemBudgetConfirm = NewItem(this, mitemSystem, "mitemBudgetConfirm", "预算指标确认");
+    NewItem(this, mitemSystem, "mitemLine", "-");
+    mitemQuit = NewItem(this, mitemSystem, "mitemQuit", "退出(&X)");
+    mitemBudgetConfirm->OnClick = [this](TObject* sender) { BudgetConfirmClick(sender); };
+    mitemQuit->OnClick = [this](TObject* sender) { QuitClick(sender); };
+    SetMenu(mnuMain);
+}
+
+void THostFrame::BudgetConfirmClick(TObject*)
+{
+    if (OnOpenWindow)
+        OnOpenWindow(BudgetWindowClass);
+}
+
+void THostFrame::QuitClick(TObject*)
+{
+    Close();
+}

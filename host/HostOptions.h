@@ -1,0 +1,49 @@
+#pragma once
+// The host's settings: defaults, then a settings file, then the command line.
+//
+// Settings file (UTF-8 or GB18030 text; '#' or ';' starts a comment line):
+//   [Host]
+//   Unit=320               current unit code (unit record item 0)
+//   DeptClass=1            department class (unit record item 4)
+//   Office=06              the user's office code (user record item 7)
+//   Year=2025              fiscal year
+//   Db=Provider=SQLite;Data Source=/path/budget-demo.db
+//   PlugIn=/path/libBudgetConfirm.so
+//   [SysParam]
+//   AskBeforeDelete=1  DefaultBudgetType=1  ReportDeleted=1
+//   HeadUnitSwitch=0   OfficeMode=0         OwnOfficeRule=0
+// Without --settings, budget-host.ini beside the executable is read when present.
+
+#include <string>
+#include <vector>
+
+struct THostSystemParameters {
+    std::string AskBeforeDelete = "1";
+    int DefaultBudgetType = 1;
+    std::string ReportDeleted = "1";
+    std::string HeadUnitSwitch = "0";
+    std::string OfficeMode = "0";
+    int OwnOfficeRule = 0;
+};
+
+struct THostOptions {
+    std::string UnitCode = "320";
+    std::string DeptClass = "1";
+    std::string Office = "06";
+    int Year = 2025;
+    std::string ConnectionString;  // empty: the embedded demo database
+    std::string SettingsFile;
+    std::string PlugInPath;        // empty: beside the executable
+    std::string OpenClass;         // opened at start when set
+    std::string ScreenshotFile;    // saved once the window is open, then the host quits
+    bool Help = false;
+    THostSystemParameters SysParam;
+};
+
+// The usage text printed for --help.
+std::string HostUsage();
+
+// False with a message in error for an unknown option, a missing value or a
+// year that is not a number. exeDir is where budget-host.ini is looked for.
+bool ParseHostOptions(const std::vector<std::string>& args, const std::string& exeDir,
+                      THostOptions& options, std::string& error);

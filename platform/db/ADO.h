@@ -1,0 +1,104 @@
+#pragma once
+// ADO-style connections, queries and commands on Qt SQL.
+//
+// A connection is named by an ADO connection string
+//   Provider=...;Data Source=...;User ID=...;Password=...;Initial Catalog=...;Port=...
+// (keys without regard to letter case, values may be quoted with " or ').
+// Providers: SQLite (Data Source is the database file), PostgreSQL, MSDASQL
+// (ODBC: DSN=... or Driver={...}, the other keys passed on to the driver), and
+// SQLOLEDB, MSOLEDBSQL, OraOLEDB.Oracle, MSDAORA, Microsoft.Jet.OLEDB.4.0 and
+// Microsoft.ACE.OLEDB.12.0 mapped onto ODBC drivers (SetOdbcDriverName).
+//
+// A Qt connection is used only by the thread that opened it: the thread that
+// calls Open owns the connection; a query or command run on any other thread
+// runs on that thread's own clone, made on first use there and removed when
+// that thread ends. Passwords are never part of an error message.
+
+#include "platform/db/DataSet.h"
+
+#include <memory>
+#include <string>
+
+class IPresenter;
+
+class PLATFORM_API TADOConnection : public TComponent {
+    T_CLASS(TADOConnection, TComponent)
+public:
+    explicit TADOConnection(TComponent* owner);
+    ~TADOConnection() override; // closes
+
+    const std::string& ConnectionString() const;
+    // Closes an open connection and takes the new string (checked at Open).
+    void SetConnectionString(const std::string& text);
+    // The provider as written in the connection string ("" when none is named).
+    std::string Provider() const;
+
+    // When true and LoginPresenter is set, Open asks for user name and password.
+    bool LoginPrompt = false;
+    IPresenter* LoginPresenter = nullptr; // not owned; must outlive the connection or be cleared
+
+    bool Connected() const;
+    // Opens on the calling thread, which then owns the connection. No effect when
+    // open. EDatabaseError for a malformed string, an unknown provider, a
+    // cancelled login prompt or a failed connect.
+    void Open();
+    // Closes; call on the owning thread. Clones on other threads end with them.
+    void Close();
+
+    // The ODBC driver that a mapped provider (e.g. "SQLOLEDB", letter case
+    // ignored) uses. The defaults are the vendors' usual driver names.
+    static std::string OdbcDriverName(const std::string& provider);
+    static void SetOdbcDriverName(const std::string& provider, const std::string& driver);
+
+private:
+    friend class TADOQuery;
+    friend class TADOCommand;
+    // The Qt connection name for the calling thread, opening this connection
+    // (owning thread) or this thread's clone of it on first use.
+    std::string ThreadConnectionName();
+
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
+
+// A query whose result is read into memory at Open.
+class PLATFORM_API TADOQuery : public TDataSet {
+    T_CLASS(TADOQuery, TDataSet)
+public:
+    explicit TADOQuery(TComponent* owner);
+    ~TADOQuery() override;
+
+    TADOConnection* Connection = nullptr; // not owned
+    TStringList& SQL() { return FSQL; }
+    const TStringList& SQL() const { return FSQL; }
+    // Values for the :name placeholders of the text (names without regard to case).
+    void SetParamValues(TParamValues values) { FParams = std::move(values); }
+    const TParamValues& ParamValues() const { return FParams; }
+
+    // Prepares the text, binds every placeholder, runs it and buffers all rows;
+    // opens a closed connection first. No effect when already open.
+    // EDatabaseError when there is no connection, a placeholder has no value,
+    // or the database reports an error.
+    void Open() override;
+
+private:
+    TStringList FSQL;
+    TParamValues FParams;
+};
+
+// A statement run once; a row set it returns is discarded.
+class PLATFORM_API TADOCommand : public TComponent {
+    T_CLASS(TADOCommand, TComponent)
+public:
+    explicit TADOCommand(TComponent* owner);
+
+    TADOConnection* Connection = nullptr; // not owned
+    std::string CommandText;
+    void SetParamValues(TParamValues values) { FParams = std::move(values); }
+
+    // Same errors as TADOQuery::Open.
+    void Execute();
+
+private:
+    TParamValues FParams;
+};

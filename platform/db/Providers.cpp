@@ -1,0 +1,243 @@
+#include "platform/db/Providers.h"
+
+#include "platform/core/StringList.h"
+#include "platform/db/DataSet.h"
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+enum class TFamily { SQLite, PostgreSQL, Odbc, SqlServer, Oracle, Access };
+
+struct TProviderEntry {
+    const char* Name;
+    TFamily Family;
+};
+
+const TProviderEntry Providers[] = {
+    {"SQLite", TFamily::SQLite},
+    {"PostgreSQL", TFamily::PostgreSQL},
+    {"MSDASQL", TFamily::Odbc},
+    {"SQLOLEDB", TFamily::SqlServer},
+    {"MSOLEDBSQL", TFamily::SqlServer},
+    {"OraOLEDB.Oracle", TFamily::Oracle},
+    {"MSDAORA", TFamily::Oracle},
+    {"Microsoft.Jet.OLEDB.4.0", TFamily::Access},
+    {"Microsoft.ACE.OLEDB.12.0", TFamily::Access},
+};
+
+// The ODBC drivers of the mapped providers, by upper-case provider name.
+std::mutex DriverNamesLock;
+std::map<std::string, std::string> DriverNames = {
+    {"SQLOLEDB", "ODBC Driver 18 for SQL Server"},
+    {"MSOLEDBSQL", "ODBC Driver 18 for SQL Server"},
+    {"ORAOLEDB.ORACLE", "Oracle 21 ODBC driver"},
+    {"MSDAORA", "Oracle 21 ODBC driver"},
+    {"MICROSOFT.JET.OLEDB.4.0", "Microsoft Access Driver (*.mdb, *.accdb)"},
+    {"MICROSOFT.ACE.OLEDB.12.0", "Microsoft Access Driver (*.mdb, *.accdb)"},
+};
+
+// The entry of a provider name; a version suffix such as ".1" is allowed.
+const TProviderEntry* FindProvider(const std::string& name)
+{
+    for (const auto& entry : Providers)
+        if (SameTextAscii(entry.Name, name))
+            return &entry;
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot + 1 < name.size() &&
+        name.find_first_not_of("0123456789", dot + 1) == std::string::npos)
+        for (const auto& entry : Providers)
+            if (SameTextAscii(entry.Name, name.substr(0, dot)))
+                return &entry;
+    return nullptr;
+}
+
+const TProviderEntry& ProviderOf(const TConnectionProperties& properties)
+{
+    std::string name = properties.Value("Provider");
+    if (name.empty())
+        throw EDatabaseError("The connection string names no Provider");
+    const TProviderEntry* entry = FindProvider(name);
+    if (!entry)
+        throw EDatabaseError("Unknown provider '" + name + "'");
+    return *entry;
+}
+
+std::string Required(const TConnectionProperties& properties, const char* key, const TProviderEntry& provider)
+{
+    std::string value = properties.Value(key);
+    if (value.empty())
+        throw EDatabaseError(std::string("The connection string of provider ") + provider.Name + " has no " + key);
+    return value;
+}
+
+int PortOf(const TConnectionProperties& properties)
+{
+    std::string text = properties.Value("Port");
+    if (text.empty())
+        return -1;
+    if (text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(text) < 1 || std::stoi(text) > 65535)
+        throw EDatabaseError("The Port of the connection string is not a port number");
+    return std::stoi(text);
+}
+
+std::string Braced(const std::string& value)
+{
+    std::string braced = "{";
+    for (char c : value) {
+        braced += c;
+        if (c == '}')
+            braced += '}';
+    }
+    return braced + "}";
+}
+
+// An ODBC attribute value, braced when it would not survive as plain text.
+std::string OdbcValue(const std::string& value)
+{
+    if (!value.empty() && value.find_first_of(";{}") == std::string::npos && value.front() != ' ' &&
+        value.back() != ' ')
+        return value;
+    return Braced(value);
+}
+
+void AppendOdbc(std::string& text, const std::string& key, const std::string& value)
+{
+    if (!text.empty())
+        text += ';';
+    text += key + "=" + OdbcValue(value);
+}
+
+void AppendCredentials(std::string& text, const TCredentials& credentials)
+{
+    if (!credentials.UserName.empty())
+        AppendOdbc(text, "UID", credentials.UserName);
+    if (!credentials.Password.empty())
+        AppendOdbc(text, "PWD", credentials.Password);
+}
+
+bool IsCredentialKey(const std::string& key)
+{
+    return SameTextAscii(key, "User ID") || SameTextAscii(key, "UID") || SameTextAscii(key, "Password") ||
+           SameTextAscii(key, "PWD");
+}
+
+// MSDASQL: the attributes passed on, with the ADO names of data source,
+// catalog and credentials given their ODBC names.
+std::string OdbcPassThrough(const TConnectionProperties& properties, const TCredentials& credentials)
+{
+    std::string dsn = properties.Has("DSN") ? properties.Value("DSN") : properties.Value("Data Source");
+    if (dsn.empty() && !properties.Has("Driver") && !properties.Has("FILEDSN"))
+        throw EDatabaseError("The connection string of provider MSDASQL names neither a DSN nor a Driver");
+    std::string text;
+    if (!dsn.empty())
+        AppendOdbc(text, "DSN", dsn);
+    for (const auto& item : properties.Items()) {
+        const std::string& key = item.Key;
+        if (SameTextAscii(key, "Provider") || SameTextAscii(key, "DSN") || SameTextAscii(key, "Data Source") ||
+            IsCredentialKey(key))
+            continue;
+        if (SameTextAscii(key, "Driver"))
+            text += (text.empty() ? "DRIVER=" : ";DRIVER=") + Braced(item.Value);
+        else
+            AppendOdbc(text, SameTextAscii(key, "Initial Catalog") ? "DATABASE" : key, item.Value);
+    }
+    AppendCredentials(text, credentials);
+    return text;
+}
+
+std::string DriverAttribute(const TProviderEntry& provider)
+{
+    return "DRIVER=" + Braced(OdbcDriverNameOf(provider.Name));
+}
+
+// QODBC reads a name without DRIVER= or SERVER= as a DSN and puts "DSN=" in
+// front itself, so a DSN string goes to it without its own "DSN=".
+std::string ForQtOdbc(const std::string& text)
+{
+    std::string upper = UpperCaseAscii(text);
+    if (upper.rfind("DSN=", 0) == 0 && upper.find("DRIVER=") == std::string::npos &&
+        upper.find("SERVER=") == std::string::npos)
+        return text.substr(4);
+    return text;
+}
+
+} // namespace
+
+TCredentials WrittenCredentials(const TConnectionProperties& properties)
+{
+    TCredentials credentials;
+    credentials.UserName = properties.Has("User ID") ? properties.Value("User ID") : properties.Value("UID");
+    credentials.Password = properties.Has("Password") ? properties.Value("Password") : properties.Value("PWD");
+    return credentials;
+}
+
+TDriverSpec MapProvider(const TConnectionProperties& properties, const TCredentials& credentials)
+{
+    const TProviderEntry& provider = ProviderOf(properties);
+    TDriverSpec spec;
+    switch (provider.Family) {
+    case TFamily::SQLite:
+        spec.QtDriver = "QSQLITE";
+        spec.DatabaseName = Required(properties, "Data Source", provider);
+        return spec;
+    case TFamily::PostgreSQL:
+        spec.QtDriver = "QPSQL";
+        spec.HostName = properties.Value("Data Source");
+        spec.Port = PortOf(properties);
+        spec.DatabaseName = properties.Value("Initial Catalog");
+        spec.UserName = credentials.UserName;
+        spec.Password = credentials.Password;
+        return spec;
+    case TFamily::Odbc:
+        spec.QtDriver = "QODBC";
+        spec.DatabaseName = ForQtOdbc(OdbcPassThrough(properties, credentials));
+        spec.Password = credentials.Password;
+        return spec;
+    case TFamily::SqlServer: {
+        std::string server = Required(properties, "Data Source", provider);
+        int port = PortOf(properties);
+        if (port > 0)
+            server += "," + std::to_string(port);
+        std::string text = DriverAttribute(provider);
+        AppendOdbc(text, "SERVER", server);
+        if (!properties.Value("Initial Catalog").empty())
+            AppendOdbc(text, "DATABASE", properties.Value("Initial Catalog"));
+        AppendCredentials(text, credentials);
+        spec.QtDriver = "QODBC";
+        spec.DatabaseName = text;
+        spec.Password = credentials.Password;
+        return spec;
+    }
+    case TFamily::Oracle:
+    case TFamily::Access: {
+        std::string text = DriverAttribute(provider);
+        AppendOdbc(text, "DBQ", Required(properties, "Data Source", provider));
+        AppendCredentials(text, credentials);
+        spec.QtDriver = "QODBC";
+        spec.DatabaseName = text;
+        spec.Password = credentials.Password;
+        return spec;
+    }
+    }
+    throw EDatabaseError("Unknown provider");
+}
+
+std::string OdbcDriverNameOf(const std::string& provider)
+{
+    const TProviderEntry* entry = FindProvider(provider);
+    std::lock_guard<std::mutex> lock(DriverNamesLock);
+    auto found = entry ? DriverNames.find(UpperCaseAscii(entry->Name)) : DriverNames.end();
+    if (found == DriverNames.end())
+        throw EDatabaseError("Provider '" + provider + "' is not mapped onto an ODBC driver");
+    return found->second;
+}
+
+void SetOdbcDriverNameOf(const std::string& provider, const std::string& driver)
+{
+    OdbcDriverNameOf(provider); // only the mapped providers
+    std::lock_guard<std::mutex> lock(DriverNamesLock);
+    DriverNames[UpperCaseAscii(FindProvider(provider)->Name)] = driver;
+}

@@ -1,0 +1,234 @@
+#include "platform/grid/GridView.h"
+
+#include "platform/grid/NextGrid.h"
+#include "platform/ui/QtConvert.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+Qt::Alignment ToQt(TAlignment alignment)
+{
+    switch (alignment) {
+    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+TGridModel::TGridModel(TNextGrid& grid, QObject* parent) : QAbstractTableModel(parent), FGrid(grid) {}
+
+int TGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : FRows;
+}
+
+int TGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : FColumns;
+}
+
+TNxColumn* TGridModel::Column(int col) const
+{
+    return FGrid.ColumnAt(col);
+}
+
+QVariant TGridModel::data(const QModelIndex& index, int role) const
+{
+    TNxColumn* column = Column(index.column());
+    int row = index.row();
+    if (!column || row < 0 || row >= FGrid.RowCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return ToQString(column->DisplayText(row));
+    case Qt::CheckStateRole:
+        if (column->IsCheckBox())
+            return column->CellChecked(row) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        return static_cast<int>(ToQt(column->Alignment()));
+    case Qt::BackgroundRole: {
+        TColor color = column->CellColor(row);
+        if (color == clWindow)
+            return {};
+        return QBrush(ToQColor(color));
+    }
+    case Qt::FontRole:
+        if (row == FGrid.SelectedRow() && (FGrid.AppearanceOptions() & aoBoldTextSelection)) {
+            QFont font = FGrid.Widget() ? FGrid.Widget()->font() : QApplication::font();
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    TNxColumn* column = Column(section);
+    if (!column)
+        return {};
+    if (role == Qt::DisplayRole)
+        return ToQString(column->Header().Caption());
+    if (role == Qt::TextAlignmentRole)
+        return static_cast<int>(ToQt(column->Header().Alignment()));
+    return {};
+}
+
+Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    TNxColumn* column = Column(index.column());
+    if (column && column->IsCheckBox() && (column->Options() & coEditing))
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    TNxColumn* column = Column(index.column());
+    if (role != Qt::CheckStateRole || !column || !column->IsCheckBox() || !FGrid.ValidCell(index.column(), index.row()))
+        return false;
+    bool wanted = value.toInt() == Qt::Checked;
+    if (column->CellChecked(index.row()) == wanted)
+        return false;
+    return FGrid.UserToggleCell(index.column(), index.row());
+}
+
+void TGridModel::Reset()
+{
+    beginResetModel();
+    FRows = FGrid.RowCount();
+    FColumns = FGrid.Columns().Count();
+    endResetModel();
+}
+
+void TGridModel::CellChanged(int col, int row)
+{
+    if (col < FColumns && row < FRows) {
+        QModelIndex at = index(row, col);
+        emit dataChanged(at, at);
+    }
+}
+
+void TGridModel::RowChanged(int row)
+{
+    if (row >= 0 && row < FRows && FColumns > 0)
+        emit dataChanged(index(row, 0), index(row, FColumns - 1));
+}
+
+void TGridModel::AllChanged()
+{
+    if (FRows > 0 && FColumns > 0)
+        emit dataChanged(index(0, 0), index(FRows - 1, FColumns - 1));
+    if (FColumns > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, FColumns - 1);
+}
+
+TGridDelegate::TGridDelegate(TNextGrid& grid, QObject* parent) : QStyledItemDelegate(parent), FGrid(grid) {}
+
+bool TGridDelegate::IsCheckCell(const QModelIndex& index) const
+{
+    TNxColumn* column = FGrid.ColumnAt(index.column());
+    return column && column->IsCheckBox();
+}
+
+void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (!(FGrid.AppearanceOptions() & aoHighlightSlideCells))
+        opt.state &= ~QStyle::State_Selected;
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    if (!IsCheckCell(index)) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    // A check box in the middle of the cell.
+    bool checked = opt.checkState == Qt::Checked;
+    opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    QStyleOptionViewItem box = opt;
+    box.features |= QStyleOptionViewItem::HasCheckIndicator;
+    QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, widget);
+    indicator.moveCenter(opt.rect.center());
+    box.rect = indicator;
+    box.state = (opt.state & ~(QStyle::State_On | QStyle::State_Off)) | (checked ? QStyle::State_On : QStyle::State_Off);
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+}
+
+bool TGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                const QModelIndex& index)
+{
+    if (!IsCheckCell(index) || !(model->flags(index) & Qt::ItemIsUserCheckable))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    bool toggle = false;
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        toggle = mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint());
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::KeyPress: {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        toggle = key == Qt::Key_Space || key == Qt::Key_Select;
+        break;
+    }
+    default:
+        return false;
+    }
+    if (!toggle)
+        return false;
+    bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    return true;
+}
+
+TGridView::TGridView(TNextGrid& grid)
+    : FGrid(grid), FModel(new TGridModel(grid, this)), FDelegate(new TGridDelegate(grid, this))
+{
+    setModel(FModel);
+    setItemDelegate(FDelegate);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setHighlightSections(false);
+
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+        if (!Applying)
+            FGrid.UserMovedColumn(from, to);
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int index, int, int size) {
+        if (!Applying && !horizontalHeader()->isSectionHidden(index))
+            FGrid.UserResizedColumn(index, size);
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (!Applying)
+                    FGrid.UserSelectedRow(current.isValid() ? current.row() : -1);
+            });
+}
+
+void TGridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    FGrid.DblClick();
+}

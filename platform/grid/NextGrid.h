@@ -1,0 +1,155 @@
+#pragma once
+// A grid of rows and typed columns, shown through a Qt model and table view.
+// The cells live in the columns (no object per cell); the view asks for what it
+// paints. Changes inside a BeginUpdate/EndUpdate bracket reach the view once,
+// at the outermost EndUpdate.
+
+#include "platform/grid/GridTypes.h"
+#include "platform/grid/NxColumn.h"
+#include "platform/ui/Control.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TNextGrid;
+
+// The columns of a grid, in the order they were appended; the grid owns them.
+class PLATFORM_API TNxColumns {
+public:
+    explicit TNxColumns(TNextGrid& grid) : FGrid(grid) {}
+    ~TNxColumns();
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TNxColumn* Item(int index) const; // EListError when out of range
+    TNxColumn* operator[](int index) const { return Item(index); }
+    // The first column whose Name equals name without regard to letter case; nullptr when none.
+    TNxColumn* FindColumn(const std::string& name) const;
+    // Appends a new column of class T, sized to the grid's rows.
+    template <class T>
+    T* Add()
+    {
+        std::unique_ptr<TNxColumn, TFree> column(Create<T>(nullptr));
+        T* added = static_cast<T*>(column.get());
+        Append(std::move(column));
+        return added;
+    }
+    // Removes and frees every column.
+    void Clear();
+
+private:
+    void Append(std::unique_ptr<TNxColumn, TFree> column);
+    TNextGrid& FGrid;
+    std::vector<std::unique_ptr<TNxColumn, TFree>> FItems;
+};
+
+// One cell of a grid. Outside the grid's rows and columns it reads as empty
+// text and 0, and writing to it raises EListError.
+class PLATFORM_API TCell {
+public:
+    TCell(TNextGrid& grid, int col, int row) : FGrid(grid), FCol(col), FRow(row) {}
+    std::string AsString() const;
+    void SetAsString(const std::string& text);
+    double AsFloat() const;
+    TColor Color() const;
+    void SetColor(TColor color);
+
+private:
+    TNextGrid& FGrid;
+    int FCol, FRow;
+};
+
+class PLATFORM_API TNextGrid : public TWinControl {
+    T_CLASS(TNextGrid, TWinControl)
+public:
+    explicit TNextGrid(TComponent* owner);
+    ~TNextGrid() override;
+
+    TNxColumns& Columns() { return FColumns; }
+    const TNxColumns& Columns() const { return FColumns; }
+
+    int RowCount() const { return FRowCount; }
+    // Appends count empty rows in one step.
+    void AddRow(int count = 1);
+    void ClearRows();
+
+    TCell Cell(int col, int row) { return TCell(*this, col, row); }
+    // Empty text outside the rows and columns.
+    std::string Cells(int col, int row) const;
+    // Raises EListError outside the rows and columns, EConvertError when the column cannot take the text.
+    void SetCells(int col, int row, const std::string& text);
+    bool ValidCell(int col, int row) const;
+
+    // -1 when no row is selected.
+    int SelectedRow() const { return FSelectedRow; }
+    // Selects a row (-1: none); EListError outside the rows.
+    void SelectRow(int row);
+
+    void BeginUpdate();
+    void EndUpdate();
+    bool Updating() const { return FUpdateCount > 0; }
+
+    int HeaderSize() const { return FHeaderSize; }
+    void SetHeaderSize(int size);
+    int RowSize() const { return FRowSize; }
+    void SetRowSize(int size);
+    TGridOptions Options() const { return FOptions; }
+    void SetOptions(TGridOptions options);
+    TColor GridLinesColor() const { return FGridLinesColor; }
+    void SetGridLinesColor(TColor color);
+    TAppearanceOptions AppearanceOptions() const { return FAppearanceOptions; }
+    void SetAppearanceOptions(TAppearanceOptions options);
+
+    TBeforeEditEvent OnBeforeEdit;
+
+    // The one way a user ticks or unticks a check box: asks OnBeforeEdit first.
+    // True when the cell changed.
+    bool UserToggleCell(int col, int row);
+    // Scrolls the view so that the row is shown.
+    void ScrollToRow(int row);
+
+private:
+    friend class TNxColumn;
+    friend class TNxColumns;
+    friend class TCell;
+    friend class TGridModel;
+    friend class TGridDelegate;
+    friend class TGridView;
+
+    // From the columns.
+    void ColumnAdded(TNxColumn& column);
+    void ColumnsCleared();
+    void ColumnChanged(TNxColumn& column, bool geometry);
+    int ColumnPosition(int index) const;
+    void MoveColumn(int index, int position);
+    // From the view: the user moved or resized a column, or selected a row.
+    void UserMovedColumn(int fromPosition, int toPosition);
+    void UserResizedColumn(int index, int width);
+    void UserSelectedRow(int row);
+
+    TNxColumn* ColumnAt(int col) const;
+    void CellChanged(int col, int row);
+    void RowChanged(int row);
+    // What the view must catch up with at the outermost EndUpdate.
+    enum TDirty : unsigned { dNone = 0, dData = 1, dGeometry = 2, dStructure = 4, dLook = 8 };
+    void MarkDirty(unsigned what);
+    void Flush();
+    void ApplyGeometry();
+    void ApplyLook();
+    void ApplySelection();
+
+    TNxColumns FColumns{*this};
+    std::vector<int> FOrder; // column indices in on-screen order
+    int FRowCount = 0;
+    int FSelectedRow = -1;
+    int FUpdateCount = 0;
+    unsigned FDirty = dNone;
+    int FHeaderSize = 20;
+    int FRowSize = 20;
+    TGridOptions FOptions = goHeader;
+    TColor FGridLinesColor = clBtnFace;
+    TAppearanceOptions FAppearanceOptions = 0;
+
+    struct Impl;
+    std::unique_ptr<Impl> FImpl;
+};

@@ -1,0 +1,69 @@
+#include "platform/grid/NumberFormat.h"
+
+#include "platform/core/Variant.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+std::string FormatFloat(const std::string& mask, double value)
+{
+    if (mask.empty() || !std::isfinite(value))
+        return FloatToStrG(value);
+    size_t point = mask.find('.');
+    std::string intMask = mask.substr(0, point);
+    int decimals = 0, optionalDecimals = 0;
+    if (point != std::string::npos)
+        for (char c : mask.substr(point + 1)) {
+            if (c == '0')
+                ++decimals;
+            else if (c == '#')
+                ++optionalDecimals;
+        }
+    bool thousands = intMask.find(',') != std::string::npos;
+    int minIntDigits = 0;
+    for (char c : intMask)
+        if (c == '0')
+            ++minIntDigits;
+
+    int places = decimals + optionalDecimals;
+    int length = std::snprintf(nullptr, 0, "%.*f", places, std::fabs(value));
+    std::string digits(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(digits.data(), digits.size(), "%.*f", places, std::fabs(value));
+    digits.pop_back();
+    std::string intPart = digits.substr(0, digits.find('.'));
+    std::string fracPart = digits.size() > intPart.size() ? digits.substr(intPart.size() + 1) : "";
+    while (static_cast<int>(fracPart.size()) > decimals && fracPart.back() == '0')
+        fracPart.pop_back();
+    if (intPart == "0" && minIntDigits == 0)
+        intPart.clear();
+    while (static_cast<int>(intPart.size()) < minIntDigits)
+        intPart.insert(intPart.begin(), '0');
+    if (thousands)
+        for (int i = static_cast<int>(intPart.size()) - 3; i > 0; i -= 3)
+            intPart.insert(static_cast<size_t>(i), ",");
+
+    bool zero = intPart.find_first_not_of("0,") == std::string::npos &&
+                fracPart.find_first_not_of('0') == std::string::npos;
+    std::string text = (value < 0 && !zero) ? "-" : "";
+    text += intPart;
+    if (!fracPart.empty())
+        text += "." + fracPart;
+    return text;
+}
+
+bool ParseNumber(std::string_view text, double& value)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '-' ||
+                          text.front() == '.'))
+        return false;
+    double parsed = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}

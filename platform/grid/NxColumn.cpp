@@ -1,0 +1,152 @@
+#include "platform/grid/NxColumn.h"
+
+#include "platform/core/Exception.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Variant.h"
+#include "platform/grid/NextGrid.h"
+#include "platform/grid/NumberFormat.h"
+
+#include <cmath>
+#include <limits>
+
+T_CLASS_IMPL(TNxColumn)
+T_CLASS_IMPL(TNxTextColumn)
+T_CLASS_IMPL(TNxNumberColumn)
+T_CLASS_IMPL(TNxCheckBoxColumn)
+
+namespace {
+constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
+
+EConvertError NotANumber(const std::string& text)
+{
+    return EConvertError("'" + text + "' is not a valid floating point value");
+}
+} // namespace
+
+void TNxColumnHeader::SetCaption(const std::string& caption)
+{
+    FCaption = caption;
+    FColumn.Changed(false);
+}
+
+void TNxColumnHeader::SetAlignment(TAlignment alignment)
+{
+    FAlignment = alignment;
+    FColumn.Changed(false);
+}
+
+TNxColumn::TNxColumn(TComponent* owner) : TComponent(owner) {}
+
+int TNxColumn::Position() const
+{
+    return FGrid ? FGrid->ColumnPosition(FIndex) : -1;
+}
+
+void TNxColumn::SetPosition(int position)
+{
+    if (FGrid)
+        FGrid->MoveColumn(FIndex, position);
+}
+
+void TNxColumn::SetAlignment(TAlignment alignment)
+{
+    FAlignment = alignment;
+    Changed(false);
+}
+
+void TNxColumn::SetVisible(bool visible)
+{
+    FVisible = visible;
+    Changed(true);
+}
+
+void TNxColumn::SetWidth(int width)
+{
+    FWidth = width;
+    Changed(true);
+}
+
+void TNxColumn::SetOptions(TColumnOptions options)
+{
+    FOptions = options;
+    Changed(false);
+}
+
+void TNxColumn::SetColor(TColor color)
+{
+    FColor = color;
+    Changed(false);
+}
+
+TColor TNxColumn::CellColor(int row) const
+{
+    auto it = FCellColors.find(row);
+    return it == FCellColors.end() ? FColor : it->second;
+}
+
+void TNxColumn::SetCellColor(int row, TColor color)
+{
+    FCellColors[row] = color;
+}
+
+void TNxColumn::Changed(bool geometry)
+{
+    if (FGrid)
+        FGrid->ColumnChanged(*this, geometry);
+}
+
+double TNxTextColumn::CellFloat(int row) const
+{
+    std::string_view text = FCells.Get(row);
+    double value = 0;
+    if (!text.empty() && !ParseNumber(text, value))
+        throw NotANumber(std::string(text));
+    return value;
+}
+
+TNxNumberColumn::TNxNumberColumn(TComponent* owner) : TNxColumn(owner)
+{
+    SetAlignment(taRightJustify);
+}
+
+void TNxNumberColumn::SetFormatMask(const std::string& mask)
+{
+    FFormatMask = mask;
+    Changed(false);
+}
+
+void TNxNumberColumn::ResizeCells(int rows)
+{
+    FValues.resize(static_cast<size_t>(rows), NoValue);
+}
+
+std::string TNxNumberColumn::CellText(int row) const
+{
+    double value = FValues[static_cast<size_t>(row)];
+    return std::isnan(value) ? std::string() : FloatToStrG(value);
+}
+
+double TNxNumberColumn::CellFloat(int row) const
+{
+    double value = FValues[static_cast<size_t>(row)];
+    return std::isnan(value) ? 0.0 : value;
+}
+
+void TNxNumberColumn::SetCellText(int row, const std::string& text)
+{
+    double value = NoValue;
+    if (!text.empty() && !ParseNumber(text, value))
+        throw NotANumber(text);
+    FValues[static_cast<size_t>(row)] = value;
+}
+
+std::string TNxNumberColumn::DisplayText(int row) const
+{
+    double value = FValues[static_cast<size_t>(row)];
+    return std::isnan(value) ? std::string() : FormatFloat(FFormatMask, value);
+}
+
+void TNxCheckBoxColumn::SetCellText(int row, const std::string& text)
+{
+    FTicks[static_cast<size_t>(row)] = LowerCaseAscii(text) == "true" ? 1 : 0;
+}

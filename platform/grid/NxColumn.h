@@ -1,0 +1,158 @@
+#pragma once
+// Grid columns. A column is a component (its Name is how callers find it) that
+// holds the cells of its kind for every row of its grid: texts, numbers or
+// check boxes, each cell with an optional background colour.
+
+#include "platform/core/Component.h"
+#include "platform/grid/GridTypes.h"
+#include "platform/grid/TextCells.h"
+#include "platform/ui/Types.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class TNextGrid;
+class TNxColumn;
+
+class PLATFORM_API TNxColumnHeader {
+public:
+    explicit TNxColumnHeader(TNxColumn& column) : FColumn(column) {}
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& caption);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment alignment);
+
+private:
+    TNxColumn& FColumn;
+    std::string FCaption;
+    TAlignment FAlignment = taLeftJustify;
+};
+
+class PLATFORM_API TNxColumn : public TComponent {
+    T_CLASS(TNxColumn, TComponent)
+public:
+    explicit TNxColumn(TComponent* owner);
+
+    TNextGrid* Grid() const { return FGrid; }
+    // Place in the grid's order of appending; -1 outside a grid.
+    int Index() const { return FIndex; }
+    // Place on screen, which the user may change by dragging; -1 outside a grid.
+    int Position() const;
+    void SetPosition(int position);
+
+    TNxColumnHeader& Header() { return FHeader; }
+    const TNxColumnHeader& Header() const { return FHeader; }
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment alignment);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool visible);
+    int Width() const { return FWidth; }
+    void SetWidth(int width);
+    TColumnOptions Options() const { return FOptions; }
+    void SetOptions(TColumnOptions options);
+    // Background of cells that have no colour of their own.
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color);
+
+    // Whether the column shows check boxes the user ticks.
+    virtual bool IsCheckBox() const { return false; }
+
+protected:
+    friend class TNextGrid;
+    friend class TNxColumns;
+    friend class TNxColumnHeader;
+    friend class TCell;
+    friend class TGridModel;
+
+    // The cell store, sized by the grid to its row count; rows are in range.
+    virtual void ResizeCells(int rows) = 0;
+    virtual void ClearCells() = 0;
+    // The text read back; for numbers the value in general format.
+    virtual std::string CellText(int row) const = 0;
+    virtual double CellFloat(int row) const = 0;
+    // EConvertError when the column cannot take the text.
+    virtual void SetCellText(int row, const std::string& text) = 0;
+    // The text shown on screen.
+    virtual std::string DisplayText(int row) const { return CellText(row); }
+    virtual bool CellChecked(int row) const { return false; }
+
+    TColor CellColor(int row) const;
+    void SetCellColor(int row, TColor color);
+    // Tells the grid that the header or the geometry changed.
+    void Changed(bool geometry);
+
+private:
+    TNextGrid* FGrid = nullptr;
+    int FIndex = -1;
+    TNxColumnHeader FHeader{*this};
+    TAlignment FAlignment = taLeftJustify;
+    bool FVisible = true;
+    int FWidth = 75;
+    TColumnOptions FOptions = coCanClick | coCanSort;
+    TColor FColor = clWindow;
+    std::unordered_map<int, TColor> FCellColors; // few cells have a colour of their own
+};
+
+class PLATFORM_API TNxTextColumn : public TNxColumn {
+    T_CLASS(TNxTextColumn, TNxColumn)
+public:
+    using TNxColumn::TNxColumn;
+
+protected:
+    void ResizeCells(int rows) override { FCells.Resize(rows); }
+    void ClearCells() override { FCells.Clear(); }
+    std::string CellText(int row) const override { return std::string(FCells.Get(row)); }
+    // The text as a number: 0 when empty, EConvertError when it is no number.
+    double CellFloat(int row) const override;
+    void SetCellText(int row, const std::string& text) override { FCells.Set(row, text); }
+
+private:
+    TTextCells FCells;
+};
+
+// A numeric value per cell, or none (shown empty, read as 0). Right aligned.
+class PLATFORM_API TNxNumberColumn : public TNxColumn {
+    T_CLASS(TNxNumberColumn, TNxColumn)
+public:
+    explicit TNxNumberColumn(TComponent* owner);
+
+    // Display mask, e.g. "#,##0.00"; empty shows the general format.
+    const std::string& FormatMask() const { return FFormatMask; }
+    void SetFormatMask(const std::string& mask);
+
+protected:
+    void ResizeCells(int rows) override;
+    void ClearCells() override { std::vector<double>().swap(FValues); }
+    std::string CellText(int row) const override;
+    double CellFloat(int row) const override;
+    // Empty text removes the value; other text must be a number.
+    void SetCellText(int row, const std::string& text) override;
+    std::string DisplayText(int row) const override;
+
+private:
+    std::string FFormatMask;
+    std::vector<double> FValues; // NaN: no value
+};
+
+// Cells read "True" or "False"; text that reads "true" in any letter case ticks.
+class PLATFORM_API TNxCheckBoxColumn : public TNxColumn {
+    T_CLASS(TNxCheckBoxColumn, TNxColumn)
+public:
+    using TNxColumn::TNxColumn;
+    bool IsCheckBox() const override { return true; }
+
+protected:
+    void ResizeCells(int rows) override { FTicks.resize(static_cast<size_t>(rows), 0); }
+    void ClearCells() override { std::vector<uint8_t>().swap(FTicks); }
+    std::string CellText(int row) const override { return CellChecked(row) ? "True" : "False"; }
+    double CellFloat(int row) const override { return CellChecked(row) ? 1 : 0; }
+    void SetCellText(int row, const std::string& text) override;
+    std::string DisplayText(int row) const override { return {}; }
+    bool CellChecked(int row) const override { return FTicks[static_cast<size_t>(row)] != 0; }
+
+private:
+    friend class TNextGrid;
+    void Toggle(int row) { FTicks[static_cast<size_t>(row)] ^= 1; }
+    std::vector<uint8_t> FTicks;
+};

@@ -1,0 +1,138 @@
+#include "platform/ui/Application.h"
+
+#include "platform/core/Exception.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/QtConvert.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+
+T_CLASS_IMPL(TApplication)
+T_CLASS_IMPL(TScreen)
+
+TApplication::TApplication(TComponent* owner)
+    : TComponent(owner), FPresenter(std::make_unique<TDialogPresenter>())
+{
+}
+
+TApplication::~TApplication()
+{
+    DestroyComponents(); // the forms go while the presenter is still there
+}
+
+void TApplication::SetMainForm(TForm* form)
+{
+    if (form == FMainForm)
+        return;
+    if (FMainForm)
+        FMainForm->RemoveFreeNotification(this);
+    FMainForm = form;
+    if (form)
+        form->FreeNotification(this);
+}
+
+void TApplication::SetPresenter(std::unique_ptr<IPresenter> presenter)
+{
+    FPresenter = presenter ? std::move(presenter) : std::make_unique<TDialogPresenter>();
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags)
+{
+    return FPresenter->MessageBox(text, caption, flags);
+}
+
+void TApplication::HandleException(TObject* sender)
+{
+    std::exception_ptr current = std::current_exception();
+    if (!current)
+        return;
+    try {
+        std::rethrow_exception(current);
+    } catch (const Exception& error) {
+        FPresenter->ShowException(error.Message());
+    } catch (const std::exception& error) {
+        FPresenter->ShowException(error.what());
+    } catch (...) {
+        FPresenter->ShowException("Unknown exception");
+    }
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    if (auto* own = dynamic_cast<const Exception*>(&error))
+        FPresenter->ShowException(own->Message());
+    else
+        FPresenter->ShowException(error.what());
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TApplication::Run()
+{
+    while (!FTerminated) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (FMainForm == nullptr)
+            break;
+    }
+}
+
+void TApplication::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FMainForm)
+        FMainForm = nullptr;
+}
+
+// --- TScreen ---
+
+TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
+
+TScreen::~TScreen()
+{
+    SetCursor(crDefault);
+}
+
+int TScreen::Width() const
+{
+    if (FWidth > 0)
+        return FWidth;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size().width() : 0;
+}
+
+int TScreen::Height() const
+{
+    if (FHeight > 0)
+        return FHeight;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size().height() : 0;
+}
+
+void TScreen::SetSize(int width, int height)
+{
+    FWidth = width;
+    FHeight = height;
+}
+
+void TScreen::SetCursor(TCursor cursor)
+{
+    if (cursor == FCursor)
+        return;
+    FCursor = cursor;
+    if (cursor == crDefault) {
+        if (FOverride)
+            QGuiApplication::restoreOverrideCursor();
+        FOverride = false;
+    } else if (FOverride) {
+        QGuiApplication::changeOverrideCursor(QCursor(ToCursorShape(cursor)));
+    } else {
+        QGuiApplication::setOverrideCursor(QCursor(ToCursorShape(cursor)));
+        FOverride = true;
+    }
+}

@@ -1,0 +1,149 @@
+#include "tests/controls/GridFixture.h"
+
+#include "platform/ui/Globals.h"
+#include "plugin/PlugInState.h"
+
+#include <atomic>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+struct TLayoutRow {
+    const char* Name;
+    const char* Caption;
+    uint8_t FieldType, DataType;
+    int Width;
+};
+
+TDTFieldTypes Definitions(std::initializer_list<TLayoutRow> rows)
+{
+    TDTFieldTypes list;
+    for (const TLayoutRow& row : rows)
+        list.push_back(NewFieldType(row.Caption, row.Name, row.FieldType, row.DataType, row.Width, 0, 1));
+    return list;
+}
+
+} // namespace
+
+TDTFieldTypes DetailLayout()
+{
+    return Definitions({
+        {"chk", "", 1, 2, 45}, {"budgid", "编号", 1, 1, 45}, {"eid", "预算编码", 1, 1, 90},
+        {"ecode", "组织机构代码", 0, 1, 95}, {"ename", "单位名称", 1, 1, 180}, {"mid", "资金性质编码", 0, 1, 60},
+        {"mname", "资金性质", 1, 1, 70}, {"bid", "科目编码", 1, 1, 60}, {"bname", "科目名称", 1, 1, 130},
+        {"iid", "项目编码", 1, 1, 100}, {"iname", "项目名称", 1, 1, 150}, {"bkid", "预算来源编码", 0, 1, 60},
+        {"bkname", "预算来源", 1, 1, 70}, {"ipid", "支出类型编码", 0, 1, 60}, {"ipname", "支出类型", 1, 1, 70},
+        {"pid", "支付方式编码", 0, 1, 60}, {"pname", "支付方式", 0, 1, 80}, {"ekid", "经济分类编码", 0, 1, 60},
+        {"ekname", "经济分类", 0, 1, 70}, {"filename", "指标文号", 1, 1, 70}, {"vid", "vid", 0, 1, 70},
+        {"budgmoney", "控制金额", 1, 0, 120}, {"duemoney", "财政金额", 1, 0, 120}, {"balamoney", "差额", 1, 0, 120},
+        {"inputdate", "录入日期", 1, 3, 90}, {"burid", "所属处室", 2, 1, 80}, {"burname", "所属处室", 1, 1, 100},
+        {"issecret", "涉密", 0, 1, 90}, {"secret", "密级", 1, 1, 60}, {"btype", "指标类型", 0, 1, 80},
+        {"child", "指标子类型", 1, 1, 80}, {"btypechild", "指标类型", 0, 1, 80}, {"NumId", "序号", 1, 1, 80},
+    });
+}
+
+TDTFieldTypes SummaryLayout()
+{
+    return Definitions({
+        {"chk", "", 1, 2, 45}, {"eid", "预算编码", 1, 1, 90}, {"ename", "单位名称", 0, 1, 180},
+        {"mid", "资金性质编码", 0, 1, 60}, {"mname", "资金性质", 1, 1, 70}, {"bid", "科目编码", 1, 1, 60},
+        {"bname", "科目名称", 1, 1, 130}, {"iid", "项目编码", 1, 1, 100}, {"iname", "项目名称", 1, 1, 150},
+        {"bkid", "预算来源编码", 0, 1, 60}, {"bkname", "预算来源", 1, 1, 70}, {"ipid", "支出类型编码", 0, 1, 60},
+        {"ipname", "支出类型", 1, 1, 70}, {"budgmoney", "控制金额", 1, 0, 120}, {"duemoney", "财政金额", 1, 0, 120},
+        {"balamoney", "差额", 1, 0, 120}, {"NumId", "序号", 1, 1, 80},
+    });
+}
+
+void TGridFixture::SetUp()
+{
+    static std::atomic<int> counter{0};
+    Dir = std::filesystem::temp_directory_path() /
+          ("budget-grid-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir);
+
+    FApplication.reset(Create<TApplication>(nullptr));
+    FApplication->SetExeName((Dir / "budget-host").string());
+    FScreen.reset(Create<TScreen>(nullptr));
+    Application = FApplication.get();
+    Screen = FScreen.get();
+
+    FDbManager.reset(Create<TDbManager>(nullptr));
+    FDbManager->ConnectionString = "Provider=SQLite;Data Source=" + (Dir / "budget.db").string();
+    FPub.DbManager = FDbManager.get();
+    FPub.SysParam = &FSysParam;
+    PubVariables = &FPub;
+
+    Grid.reset(Create<TNextGrid>(nullptr));
+    Grid->SetName("ngdBudget");
+}
+
+void TGridFixture::TearDown()
+{
+    Manager.reset();
+    Grid.reset();
+    PubVariables = nullptr;
+    FDbManager.reset();
+    Screen = nullptr;
+    Application = nullptr;
+    FScreen.reset();
+    FApplication.reset();
+    std::filesystem::remove_all(Dir);
+}
+
+void TGridFixture::MakeManager(TDTFieldTypes definitions)
+{
+    Manager.reset(new TNextGridManager(std::move(definitions), "ngdBudget"));
+}
+
+void TGridFixture::Exec(const std::string& sql, const TParamValues& params)
+{
+    ASSERT_TRUE(ExecDefSql(sql, params)) << sql;
+}
+
+void TGridFixture::CreateBudget(const std::vector<TBudgetRow>& rows)
+{
+    Exec("DROP TABLE IF EXISTS budget");
+    Exec("CREATE TABLE budget (budgid INTEGER, eid TEXT, ecode TEXT, ename TEXT, mid TEXT, mname TEXT, "
+         "bid TEXT, bname TEXT, iid TEXT, iname TEXT, bkid TEXT, bkname TEXT, ipid TEXT, ipname TEXT, "
+         "pid TEXT, pname TEXT, ekid TEXT, ekname TEXT, filename TEXT, vid TEXT, budgmoney REAL, "
+         "duemoney REAL, balamoney REAL, inputdate TEXT, burid TEXT, burname TEXT, issecret TEXT, "
+         "secret TEXT, btype TEXT, child TEXT, btypechild TEXT)");
+    for (const TBudgetRow& row : rows) {
+        std::string n = std::to_string(row.N);
+        Exec("INSERT INTO budget VALUES (:budgid, :eid, 'E' || :n, :ename, 'M' || :n, '资金' || :n, "
+             "'B' || :n, '科目' || :n, 'I' || :n, '项目' || :n, '21', '年初', 'P' || :n, '支出', "
+             "'1', '直接', 'K', '经济', '文' || :n, 'v', :budg, :due, :bala, '2024-01-0' || :n, "
+             "'01', '处室', '0', '公开', '1', '年初预算', '1')",
+             {{"budgid", row.N}, {"eid", "320" + std::string(3 - std::min<size_t>(3, n.size()), '0') + n},
+              {"n", n}, {"ename", row.EName.IsNull() ? Variant("单位" + n) : row.EName},
+              {"budg", row.BudgMoney}, {"due", row.DueMoney}, {"bala", row.BalaMoney}});
+    }
+}
+
+std::string TGridFixture::DetailSql()
+{
+    return "SELECT 0 AS chk, '' AS NumId, budgid, eid, ecode, ename, mid, mname, bid, bname, iid, iname, ipid, "
+           "ipname, pid, pname, bkid, bkname, ekid, ekname, inputdate, btype, filename, vid, duemoney, budgmoney, "
+           "balamoney, burid, burname, secret, issecret, child, btypechild FROM budget WHERE eid LIKE :prefix "
+           "ORDER BY eid";
+}
+
+std::string TGridFixture::SummarySql()
+{
+    return "SELECT 0 AS chk, '' AS NumId, substr(eid, 1, 3) AS eid, '' AS ename, mid, mname, bid, bname, iid, "
+           "iname, ipid, ipname, bkid, bkname, sum(duemoney) AS duemoney, sum(budgmoney) AS budgmoney, "
+           "sum(balamoney) AS balamoney FROM budget WHERE eid LIKE :prefix GROUP BY substr(eid, 1, 3), mid, "
+           "mname, bid, bname, iid, iname, bkid, bkname, ipid, ipname ORDER BY eid, bid";
+}
+
+void TGridFixture::WriteLayout(const std::string& bytes)
+{
+    std::ofstream(Dir / "ngdBudget.for", std::ios::binary) << bytes;
+}
+
+void TGridFixture::RemoveLayout()
+{
+    std::filesystem::remove(Dir / "ngdBudget.for");
+}

@@ -1,0 +1,66 @@
+#include "tests/data/DbTestSupport.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <unistd.h>
+
+std::string BackendName(const testing::TestParamInfo<TBackend>& info)
+{
+    return info.param == TBackend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+std::string PostgresConnectionString()
+{
+    const char* text = std::getenv("BUDGET_TEST_PG");
+    return text ? text : "";
+}
+
+void Exec(TADOConnection& connection, const std::string& sql, const TParamValues& params)
+{
+    TADOCommand command(nullptr);
+    command.Connection = &connection;
+    command.CommandText = sql;
+    command.SetParamValues(params);
+    command.Execute();
+}
+
+void TDbTest::SetUp()
+{
+    if (Backend() == TBackend::PostgreSQL) {
+        REQUIRE_POSTGRES();
+        ConnectionString = PostgresConnectionString();
+        return;
+    }
+    static std::atomic<int> counter{0};
+    Dir = std::filesystem::temp_directory_path() /
+          ("budget-data-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir);
+    ConnectionString = "Provider=SQLite;Data Source=" + (Dir / "test.db").string();
+}
+
+void TDbTest::TearDown()
+{
+    if (Backend() == TBackend::PostgreSQL && !FTables.empty()) {
+        auto connection = NewConnection();
+        for (const auto& table : FTables)
+            Exec(*connection, "DROP TABLE IF EXISTS " + table);
+    }
+    if (!Dir.empty())
+        std::filesystem::remove_all(Dir);
+}
+
+std::string TDbTest::Table(const std::string& stem)
+{
+    static std::atomic<int> counter{0};
+    std::string name = stem + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    FTables.push_back(name);
+    return name;
+}
+
+std::unique_ptr<TADOConnection, TFree> TDbTest::NewConnection() const
+{
+    std::unique_ptr<TADOConnection, TFree> connection(Create<TADOConnection>(nullptr));
+    connection->SetConnectionString(ConnectionString);
+    return connection;
+}

@@ -1,0 +1,70 @@
+// The ODBC path: MSDASQL strings through QODBC and unixODBC to real databases
+// (Debian's SQLite3 and PostgreSQL Unicode drivers).
+#include "tests/data/DbTestSupport.h"
+
+#include "platform/db/ConnectionString.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+int CountRows(TADOConnection& connection, const std::string& table)
+{
+    TADOQuery query(nullptr);
+    query.Connection = &connection;
+    query.SQL().SetText("SELECT COUNT(*) AS n FROM " + table + " WHERE name = :name");
+    query.SetParamValues({{"name", "预算 'x'"}});
+    query.Open();
+    return static_cast<int>(query.FieldByName("N")->Value().AsInteger());
+}
+
+// Writes and counts a row through the connection; the table is made through
+// a direct connection so that the data is shown to be the same database.
+void ProveRoundTrip(TADOConnection& direct, TADOConnection& odbc, const std::string& table)
+{
+    Exec(direct, "CREATE TABLE " + table + " (name VARCHAR(20))");
+    Exec(odbc, "INSERT INTO " + table + " VALUES (:name)", {{"name", "预算 'x'"}});
+    EXPECT_TRUE(odbc.Connected());
+    EXPECT_EQ(CountRows(direct, table), 1);
+    EXPECT_EQ(CountRows(odbc, table), 1);
+}
+
+} // namespace
+
+class Odbc : public TDbTest {};
+
+TEST_P(Odbc, DriverStringReachesTheDatabase)
+{
+    auto direct = NewConnection();
+    TConnectionProperties written = TConnectionProperties::Parse(ConnectionString);
+    TADOConnection odbc(nullptr);
+    if (Backend() == TBackend::SQLite)
+        odbc.SetConnectionString("Provider=MSDASQL;Driver={SQLite3};Database=" + written.Value("Data Source"));
+    else
+        odbc.SetConnectionString("Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=" +
+                                 written.Value("Data Source") + ";Port=" + written.Value("Port") +
+                                 ";Initial Catalog=" + written.Value("Initial Catalog") + ";User ID=" +
+                                 written.Value("User ID") + ";Password=\"" + written.Value("Password") + "\"");
+    ProveRoundTrip(*direct, odbc, Table("odbc"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Odbc, DB_BACKENDS);
+
+class OdbcDsn : public TDbTest {};
+
+TEST_P(OdbcDsn, DataSourceNameReachesTheDatabase)
+{
+    // A user data source in a file of our own.
+    std::filesystem::path ini = Dir / "odbc.ini";
+    std::ofstream(ini) << "[BudgetTest]\nDriver=SQLite3\nDatabase="
+                       << TConnectionProperties::Parse(ConnectionString).Value("Data Source") << "\n";
+    setenv("ODBCINI", ini.c_str(), 1);
+    auto direct = NewConnection();
+    TADOConnection odbc(nullptr);
+    odbc.SetConnectionString("Provider=MSDASQL.1;Data Source=BudgetTest");
+    ProveRoundTrip(*direct, odbc, Table("dsn"));
+    unsetenv("ODBCINI");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OdbcDsn, testing::Values(TBackend::SQLite), BackendName);

@@ -1,0 +1,289 @@
+#include "platform/core/Exception.h"
+#include "platform/grid/NextGrid.h"
+#include "platform/grid/NumberFormat.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct TFormatCase {
+    double Value;
+    const char* Text;
+};
+
+class FormatMaskTest : public testing::TestWithParam<TFormatCase> {};
+
+TEST_P(FormatMaskTest, ThousandsAndTwoDecimals)
+{
+    EXPECT_EQ(FormatFloat("#,##0.00", GetParam().Value), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FormatMaskTest,
+                         testing::Values(TFormatCase{0, "0.00"}, TFormatCase{5, "5.00"}, TFormatCase{999.996, "1,000.00"},
+                                         TFormatCase{1234.5, "1,234.50"}, TFormatCase{-1234567.891, "-1,234,567.89"},
+                                         TFormatCase{-0.001, "0.00"}, TFormatCase{100000, "100,000.00"},
+                                         TFormatCase{1e15, "1,000,000,000,000,000.00"}));
+
+TEST(NumberText, OnlyFiniteDecimalNumbersParse)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"12", true}, {"-3.5", true}, {"+2", true}, {"1.5E+20", true}, {".5", true}, {"", false},
+        {"abc", false}, {"1,000", false}, {"12 ", false}, {" 12", false}, {"inf", false}, {"nan", false},
+        {"1e999", false}, {"--1", false}, {"0x10", false},
+    };
+    for (auto [text, ok] : cases) {
+        double value = 0;
+        EXPECT_EQ(ParseNumber(text, value), ok) << "'" << text << "'";
+    }
+}
+
+// A grid with a text, a number and a check-box column and three rows.
+class GridTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Grid.reset(Create<TNextGrid>(nullptr));
+        Text = Grid->Columns().Add<TNxTextColumn>();
+        Text->SetName("name");
+        Number = Grid->Columns().Add<TNxNumberColumn>();
+        Number->SetName("budgmoney");
+        Number->SetFormatMask("#,##0.00");
+        Check = Grid->Columns().Add<TNxCheckBoxColumn>();
+        Check->SetName("chk");
+        Check->SetOptions(coCanClick | coCanInput | coEditing);
+        Grid->AddRow(3);
+    }
+    QTableView& View() { return *static_cast<QTableView*>(Grid->Widget()); }
+    QAbstractItemModel& Model() { return *View().model(); }
+    QVariant Data(int col, int row, int role) { return Model().index(row, col).data(role); }
+
+    std::unique_ptr<TNextGrid, TFree> Grid;
+    TNxTextColumn* Text = nullptr;
+    TNxNumberColumn* Number = nullptr;
+    TNxCheckBoxColumn* Check = nullptr;
+};
+
+TEST_F(GridTest, NumberCellsTakeNumbersOrNothing)
+{
+    Grid->SetCells(1, 0, "1234.5");
+    EXPECT_EQ(Grid->Cells(1, 0), "1234.5");
+    EXPECT_DOUBLE_EQ(Grid->Cell(1, 0).AsFloat(), 1234.5);
+    EXPECT_EQ(Data(1, 0, Qt::DisplayRole).toString(), "1,234.50");
+    EXPECT_EQ(Data(1, 0, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    EXPECT_THROW(Grid->SetCells(1, 0, "12abc"), EConvertError);
+    EXPECT_EQ(Grid->Cells(1, 0), "1234.5"); // a refused text leaves the value
+
+    Grid->SetCells(1, 0, "");
+    EXPECT_EQ(Grid->Cells(1, 0), "");
+    EXPECT_EQ(Grid->Cell(1, 0).AsFloat(), 0);
+    EXPECT_EQ(Data(1, 0, Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(Grid->Cells(1, 1), ""); // a new row has no value
+}
+
+TEST_F(GridTest, CheckBoxTextsReadTrueOrFalse)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"True", "True"}, {"TRUE", "True"}, {"true", "True"}, {"False", "False"},
+        {"false", "False"}, {"0", "False"}, {"1", "False"}, {"", "False"}, {"yes", "False"},
+    };
+    EXPECT_EQ(Grid->Cells(2, 0), "False");
+    for (auto [written, read] : cases) {
+        Grid->SetCells(2, 0, "True");
+        Grid->SetCells(2, 0, written);
+        EXPECT_EQ(Grid->Cells(2, 0), read) << "written '" << written << "'";
+        EXPECT_EQ(Data(2, 0, Qt::CheckStateRole).toInt(), std::string(read) == "True" ? Qt::Checked : Qt::Unchecked);
+    }
+    EXPECT_EQ(Data(2, 0, Qt::DisplayRole).toString(), "");
+}
+
+TEST_F(GridTest, AddressesOutsideReadEmptyAndRefuseWrites)
+{
+    Grid->SetCells(0, 2, "x");
+    const std::pair<int, int> outside[] = {{0, -1}, {0, 3}, {-1, 0}, {3, 0}, {2, 3}};
+    for (auto [col, row] : outside) {
+        EXPECT_EQ(Grid->Cells(col, row), "") << col << "," << row;
+        EXPECT_EQ(Grid->Cell(col, row).AsFloat(), 0);
+        EXPECT_THROW(Grid->SetCells(col, row, "1"), EListError);
+        EXPECT_THROW(Grid->Cell(col, row).SetColor(clRed), EListError);
+        EXPECT_FALSE(Grid->UserToggleCell(col, row));
+    }
+    EXPECT_EQ(Grid->Cells(0, 2), "x");
+}
+
+TEST_F(GridTest, TextCellsKeepTheirTextThroughRewrites)
+{
+    Grid->AddRow(997);
+    for (int round = 0; round < 3; ++round)
+        for (int row = 0; row < Grid->RowCount(); ++row)
+            Grid->SetCells(0, row, std::string(static_cast<size_t>(row % 40 + round), 'a' + round) + "单位");
+    for (int row = 0; row < Grid->RowCount(); ++row)
+        ASSERT_EQ(Grid->Cells(0, row), std::string(static_cast<size_t>(row % 40 + 2), 'c') + "单位");
+    Grid->SetCells(0, 5, "");
+    EXPECT_EQ(Grid->Cells(0, 5), "");
+    EXPECT_EQ(Grid->Cells(0, 6), std::string(6 % 40 + 2, 'c') + "单位");
+}
+
+TEST_F(GridTest, ColumnsAreFoundByNameWithoutRegardToCase)
+{
+    EXPECT_EQ(Grid->Columns().FindColumn("CHK"), Check);
+    EXPECT_EQ(Grid->Columns().FindColumn("BudgMoney"), Number);
+    EXPECT_EQ(Grid->Columns().FindColumn("missing"), nullptr);
+    EXPECT_EQ(Grid->Columns().FindColumn(""), nullptr);
+    auto* chinese = Grid->Columns().Add<TNxTextColumn>();
+    chinese->SetName("Ä序号");
+    EXPECT_EQ(Grid->Columns().FindColumn("ä序号"), chinese);
+    EXPECT_EQ(chinese->Index(), 3);
+    EXPECT_EQ(Grid->Cells(3, 2), ""); // sized to the existing rows
+    Grid->Columns().Clear();
+    EXPECT_EQ(Grid->Columns().Count(), 0);
+    EXPECT_EQ(Model().columnCount(), 0);
+    EXPECT_EQ(Grid->Cells(0, 0), "");
+}
+
+TEST_F(GridTest, MovingColumnsOnScreenKeepsTheirIndex)
+{
+    Grid->SetCells(0, 0, "a");
+    QHeaderView& header = *View().horizontalHeader();
+    header.moveSection(header.visualIndex(2), 0); // as a user's drag does
+    EXPECT_EQ(Check->Position(), 0);
+    EXPECT_EQ(Text->Position(), 1);
+    EXPECT_EQ(Check->Index(), 2);
+    EXPECT_EQ(Grid->Columns().FindColumn("name")->Index(), 0);
+    EXPECT_EQ(Grid->Cells(0, 0), "a");
+
+    Text->SetPosition(2);
+    EXPECT_EQ(header.visualIndex(0), 2);
+    EXPECT_EQ(Number->Position(), 1);
+
+    Grid->AddRow(1); // a model reset keeps the places
+    EXPECT_EQ(header.visualIndex(2), 0);
+    EXPECT_EQ(header.visualIndex(0), 2);
+    EXPECT_THROW(Text->SetPosition(3), EListError);
+}
+
+TEST_F(GridTest, ColumnSettingsReachTheView)
+{
+    Number->SetVisible(false);
+    Text->SetWidth(123);
+    Text->Header().SetCaption("单位名称");
+    Text->Header().SetAlignment(taCenter);
+    EXPECT_TRUE(View().isColumnHidden(1));
+    EXPECT_EQ(View().columnWidth(0), 123);
+    EXPECT_EQ(Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8("单位名称"));
+    EXPECT_EQ(Model().headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
+    Grid->ClearRows();
+    Grid->AddRow(2); // settings survive a model reset
+    EXPECT_TRUE(View().isColumnHidden(1));
+    EXPECT_EQ(View().columnWidth(0), 123);
+    View().horizontalHeader()->resizeSection(0, 80); // the user resizes
+    EXPECT_EQ(Text->Width(), 80);
+    Grid->SetHeaderSize(20);
+    Grid->SetRowSize(20);
+    EXPECT_EQ(View().verticalHeader()->defaultSectionSize(), 20);
+    EXPECT_EQ(View().horizontalHeader()->height(), 20);
+}
+
+TEST_F(GridTest, UpdateBracketDefersEverythingToTheOutermostEnd)
+{
+    int resets = 0, changes = 0;
+    QObject::connect(&Model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&Model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    Grid->BeginUpdate();
+    Grid->BeginUpdate();
+    Grid->ClearRows();
+    Grid->AddRow(1000);
+    for (int row = 0; row < 1000; ++row)
+        Grid->SetCells(1, row, std::to_string(row));
+    Grid->Cell(0, 999).SetColor(RGB(200, 200, 255));
+    Grid->EndUpdate();
+    EXPECT_EQ(resets + changes, 0);
+    EXPECT_EQ(Model().rowCount(), 3); // the view still knows the old rows
+    Grid->EndUpdate();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(Model().rowCount(), 1000);
+    EXPECT_EQ(Data(1, 999, Qt::DisplayRole).toString(), "999.00");
+    EXPECT_EQ(Data(0, 999, Qt::BackgroundRole).value<QBrush>().color(), QColor(200, 200, 255));
+    EXPECT_EQ(Grid->Cell(0, 999).Color(), RGB(200, 200, 255));
+    Grid->EndUpdate(); // an unbalanced end is harmless
+    Grid->SetCells(1, 0, "1");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(GridTest, SelectionIsOneRowAndBoldWhenAsked)
+{
+    Grid->SetOptions(goHeader | goSelectFullRow);
+    Grid->SetAppearanceOptions(aoBoldTextSelection | aoHighlightSlideCells);
+    EXPECT_EQ(Grid->SelectedRow(), -1);
+    Grid->SelectRow(1);
+    EXPECT_EQ(Grid->SelectedRow(), 1);
+    EXPECT_TRUE(View().selectionModel()->isRowSelected(1, {}));
+    EXPECT_TRUE(Data(0, 1, Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(Data(0, 0, Qt::FontRole).isValid());
+    View().selectionModel()->setCurrentIndex(Model().index(2, 0), QItemSelectionModel::ClearAndSelect); // a click
+    EXPECT_EQ(Grid->SelectedRow(), 2);
+    EXPECT_THROW(Grid->SelectRow(3), EListError);
+    Grid->ClearRows();
+    EXPECT_EQ(Grid->SelectedRow(), -1);
+    EXPECT_FALSE(View().selectionModel()->hasSelection());
+}
+
+TEST_F(GridTest, UserTicksOnlyWhereBeforeEditAccepts)
+{
+    std::vector<std::pair<int, int>> asked;
+    Grid->OnBeforeEdit = [&](TObject* sender, int col, int row, bool& accept) {
+        EXPECT_EQ(sender, Grid.get());
+        asked.emplace_back(col, row);
+        accept = row != 2;
+    };
+    EXPECT_TRUE(Grid->UserToggleCell(2, 1));
+    EXPECT_EQ(Grid->Cells(2, 1), "True");
+    EXPECT_FALSE(Grid->UserToggleCell(2, 2));
+    EXPECT_EQ(Grid->Cells(2, 2), "False");
+    EXPECT_FALSE(Grid->UserToggleCell(0, 1)); // text and number cells take no ticks
+    EXPECT_FALSE(Grid->UserToggleCell(1, 1));
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{2, 1}, {2, 2}}));
+
+    Check->SetOptions(coCanClick);
+    EXPECT_FALSE(Grid->UserToggleCell(2, 1)); // a column without coEditing
+    EXPECT_EQ(Grid->Cells(2, 1), "True");
+}
+
+TEST_F(GridTest, ClicksAndDoubleClicksOnTheViewGoThroughTheGrid)
+{
+    int doubleClicks = 0;
+    Grid->OnDblClick = [&](TObject*) { ++doubleClicks; };
+    Grid->OnBeforeEdit = [](TObject*, int, int row, bool& accept) { accept = row == 0; };
+    QTableView& view = View();
+    view.resize(400, 200);
+    view.show();
+    QApplication::processEvents();
+    auto click = [&](int col, int row, QEvent::Type type) {
+        QPoint at = view.visualRect(Model().index(row, col)).center();
+        QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &event);
+    };
+    for (int row : {0, 1}) {
+        click(2, row, QEvent::MouseButtonPress);
+        click(2, row, QEvent::MouseButtonRelease);
+    }
+    EXPECT_EQ(Grid->Cells(2, 0), "True");
+    EXPECT_EQ(Grid->Cells(2, 1), "False"); // refused by OnBeforeEdit
+    click(0, 1, QEvent::MouseButtonPress);
+    click(0, 1, QEvent::MouseButtonRelease);
+    click(0, 1, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(Grid->SelectedRow(), 1);
+}
+
+} // namespace
