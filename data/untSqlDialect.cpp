@@ -39,12 +39,12 @@ bool IsOracle(TAdoConn* connection)
 
 bool IsAccess(TAdoConn* connection)
 {
-    return ProviderContains(connection, {"ACCESS", "JET.OLEDB"});
+    return ProviderContains(connection, {"ACCESS", "JET.OLEDB", "ACE.OLEDB"});
 }
 
 bool IsSqlServer(TAdoConn* connection)
 {
-    return ProviderContains(connection, {"MSSQL", "SQLOLEDB", "SQL SERVER"});
+    return ProviderContains(connection, {"MSSQL", "SQLOLEDB", "SQL SERVER", "MSOLEDBSQL"});
 }
 
 void SqlDecode(TAdoConn* connection, const std::string& expression, const std::vector<std::string>& values,

@@ -15,7 +15,7 @@ class BatchInsert {
 public:
     // db must stay open while the inserter lives; the table and column names
     // are fixed text of the caller.
-    BatchInsert(QSqlDatabase db, QString table, QStringList columns, int rowsPerStatement = 1000);
+    BatchInsert(QSqlDatabase db, QString table, QStringList columns, int rowsPerStatement = 100);
 
     // Adds one row (one value per column); runs a full batch. False and
     // *error set when a statement fails.

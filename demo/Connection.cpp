@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ bool SplitAdo(const QString& text, KeyValues* pairs, QString* error)
         if (eq < 0 || (semi >= 0 && semi < eq)) {
             const QString rest = text.mid(i, semi < 0 ? -1 : semi - i).trimmed();
             if (!rest.isEmpty()) {
-                *error = QStringLiteral("a part of the connection string has no '='");
+                *error = QStringLiteral("part %1 of the connection string has no '='").arg(pairs->size() + 1);
                 return false;
             }
             i = semi < 0 ? n : semi + 1;
@@ -52,13 +53,13 @@ bool SplitAdo(const QString& text, KeyValues* pairs, QString* error)
                 value += text[i++];
             }
             if (!closed) {
-                *error = QStringLiteral("the value of %1 has no closing quote").arg(key);
+                *error = QStringLiteral("the value of part %1 has no closing quote").arg(pairs->size() + 1);
                 return false;
             }
             while (i < n && text[i].isSpace())
                 ++i;
             if (i < n && text[i] != QLatin1Char(';')) {
-                *error = QStringLiteral("text after the quoted value of %1").arg(key);
+                *error = QStringLiteral("text after the quoted value of part %1").arg(pairs->size() + 1);
                 return false;
             }
         } else {
@@ -87,10 +88,16 @@ bool SplitKeywords(const QString& text, KeyValues* pairs, QString* error)
         while (i < n && text[i] != QLatin1Char('=') && !text[i].isSpace())
             ++i;
         const QString key = text.mid(start, i - start);
+        const bool word = !key.isEmpty() && !key[0].isDigit() &&
+                          std::all_of(key.begin(), key.end(), [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
+        if (!word) {
+            *error = QStringLiteral("part %1 of the connection string has no valid key").arg(pairs->size() + 1);
+            return false;
+        }
         while (i < n && text[i].isSpace())
             ++i;
         if (i >= n || text[i] != QLatin1Char('=')) {
-            *error = QStringLiteral("%1 has no '='").arg(key);
+            *error = QStringLiteral("part %1 of the connection string has no '='").arg(pairs->size() + 1);
             return false;
         }
         ++i;
@@ -113,7 +120,7 @@ bool SplitKeywords(const QString& text, KeyValues* pairs, QString* error)
                 }
             }
             if (!closed) {
-                *error = QStringLiteral("the value of %1 has no closing quote").arg(key);
+                *error = QStringLiteral("the value of part %1 has no closing quote").arg(pairs->size() + 1);
                 return false;
             }
         } else {
@@ -127,19 +134,31 @@ bool SplitKeywords(const QString& text, KeyValues* pairs, QString* error)
     }
 }
 
+// ADO form names a provider first or separates its parts by ';'; the keyword
+// form has ';' only inside quoted values.
 bool IsAdoForm(const QString& text)
 {
     const qsizetype eq = text.indexOf(QLatin1Char('='));
-    return text.contains(QLatin1Char(';')) ||
-           (eq > 0 && text.left(eq).trimmed().compare(QLatin1String("provider"), Qt::CaseInsensitive) == 0);
+    if (eq > 0 && text.left(eq).trimmed().compare(QLatin1String("provider"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (quoted && text[i] == QLatin1Char('\\'))
+            ++i;
+        else if (text[i] == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && text[i] == QLatin1Char(';'))
+            return true;
+    }
+    return false;
 }
 
-bool SetPort(const QString& key, const QString& value, PgConnectionParams* params, QString* error)
+bool SetPort(const QString& value, PgConnectionParams* params, QString* error)
 {
     bool ok = false;
     const int port = value.toInt(&ok);
     if (!ok || port <= 0 || port > 65535) {
-        *error = QStringLiteral("%1 is not a port number").arg(key);
+        *error = QStringLiteral("the port is not a port number");
         return false;
     }
     params->Port = port;
@@ -158,7 +177,9 @@ bool ParsePgConnection(const QString& text, PgConnectionParams* params, QString*
     if (!(ado ? SplitAdo(text, &pairs, error) : SplitKeywords(text, &pairs, error)))
         return false;
     QStringList options;
+    int part = 0;
     for (const auto& [key, value] : pairs) {
+        ++part;
         const QString k = key.toLower();
         if (ado) {
             if (k == QLatin1String("provider")) {
@@ -169,7 +190,7 @@ bool ParsePgConnection(const QString& text, PgConnectionParams* params, QString*
             } else if (k == QLatin1String("data source") || k == QLatin1String("server") || k == QLatin1String("host")) {
                 result.Host = value;
             } else if (k == QLatin1String("port")) {
-                if (!SetPort(key, value, &result, error))
+                if (!SetPort(value, &result, error))
                     return false;
             } else if (k == QLatin1String("initial catalog") || k == QLatin1String("database")) {
                 result.Database = value;
@@ -178,13 +199,13 @@ bool ParsePgConnection(const QString& text, PgConnectionParams* params, QString*
             } else if (k == QLatin1String("password") || k == QLatin1String("pwd")) {
                 result.Password = value;
             } else {
-                *error = QStringLiteral("unknown key %1").arg(key);
+                *error = QStringLiteral("part %1 of the connection string has an unknown key").arg(part);
                 return false;
             }
         } else if (k == QLatin1String("host")) {
             result.Host = value;
         } else if (k == QLatin1String("port")) {
-            if (!SetPort(key, value, &result, error))
+            if (!SetPort(value, &result, error))
                 return false;
         } else if (k == QLatin1String("dbname")) {
             result.Database = value;
@@ -195,7 +216,7 @@ bool ParsePgConnection(const QString& text, PgConnectionParams* params, QString*
         } else if (!value.contains(QLatin1Char(';'))) {
             options << key + QLatin1Char('=') + value;
         } else {
-            *error = QStringLiteral("the value of %1 holds a ';'").arg(key);
+            *error = QStringLiteral("the value of part %1 holds a ';'").arg(part);
             return false;
         }
     }

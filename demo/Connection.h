@@ -16,7 +16,8 @@ struct PgConnectionParams {
 };
 
 // Reads either form. False and *error set for a malformed string or an unknown
-// key; the error never repeats a value, so a password cannot leak through it.
+// key; the error names parts by number and repeats no text of the string, so
+// a password cannot leak through it.
 bool ParsePgConnection(const QString& text, PgConnectionParams* params, QString* error);
 
 // A Qt connection under a name of its own, closed and removed at destruction.

@@ -83,7 +83,8 @@ std::vector<DemoUnit> GenerateUnits(const DemoSize& size, QString* error)
         *error = QStringLiteral("at least one unit is needed");
         return {};
     }
-    const int regions = std::min(size.Units, std::clamp(size.Units / 1500, 3, MaxCodesPerLevel - FirstRegionCode + 1));
+    // A few regions, more for large sizes; small sizes keep units below a region.
+    const int regions = std::min(std::max(1, size.Units / 3), std::clamp(size.Units / 1500, 3, MaxCodesPerLevel - FirstRegionCode + 1));
     const int rest = size.Units - regions;
     const int perRegion = rest > 0 ? std::clamp(rest / (regions * 10), 1, static_cast<int>(kinds.size())) : 0;
     const int departments = std::min(rest, regions * perRegion);

@@ -12,8 +12,9 @@ struct DialectTypes {
 
 DialectTypes TypesOf(DemoDialect dialect)
 {
-    // SQLite keeps amounts as REAL: sums are exact to the cent far beyond the
-    // totals a list shows, and the grid adds them up as doubles anyway.
+    // SQLite keeps amounts as REAL: a sum of 100,000 generated rows (1.5e11)
+    // stays within a quarter cent of the exact total, and the grid adds
+    // amounts up as doubles anyway. PostgreSQL keeps them exact.
     // SQLite uses an index for LIKE only when it is NOCASE (LIKE ignores case);
     // PostgreSQL only with a pattern operator class outside the C collation.
     if (dialect == DemoDialect::SQLite)

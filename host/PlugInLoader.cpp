@@ -60,9 +60,10 @@ void TPlugInLoader::CloseLibrary()
     FHandle = nullptr;
 }
 
-void TPlugInLoader::PlugInReleased(uint32_t)
+void TPlugInLoader::PlugInReleased(uint32_t plugInId)
 {
     ++FReleaseCount;
+    FReleasedId = plugInId;
     if (FPending)
         return;
     FPending = std::make_unique<QObject>();

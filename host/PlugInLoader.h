@@ -29,8 +29,9 @@ public:
     int ShowWindow(const std::string& className, std::string& error);
     void Unload();
 
-    // How often the plug-in reported its release.
+    // How often the plug-in reported its release, and the id it reported last.
     int ReleaseCount() const { return FReleaseCount; }
+    uint32_t ReleasedId() const { return FReleasedId; }
 
     // IPlugInManager: schedules the unload for when the event loop next runs,
     // after the plug-in's call into the host has returned.
@@ -48,6 +49,7 @@ private:
     void* FHandle = nullptr;
     TShowPlugInWindowProc FEntry = nullptr;
     int FReleaseCount = 0;
+    uint32_t FReleasedId = 0;
     // Context of the scheduled unload, so that it is dropped with the loader.
     std::unique_ptr<QObject> FPending;
 };

@@ -31,6 +31,7 @@ void TfrmBase::FormCreate(TObject*)
     ShowModally = true;
 }
 
+// ShowModally is a plain member: nothing to release. Kept for the descendants' inherited calls.
 void TfrmBase::FormDestroy(TObject*) {}
 
 void TfrmBase::FormShow(TObject*)

@@ -6,6 +6,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 
 #include <atomic>
@@ -136,6 +137,23 @@ bool TADOConnection::Connected() const
     return FImpl->Connected;
 }
 
+// Per-connection settings: SQLite commits stay durable across a power loss
+// (write-ahead log with full sync, the fastest durable mode measured) and
+// wait for a writer on another connection instead of failing at once.
+namespace {
+std::string ApplySessionSettings(QSqlDatabase& db)
+{
+    if (db.driverName() != "QSQLITE")
+        return {};
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+        QSqlQuery query(db);
+        if (!query.exec(pragma))
+            return query.lastError().text().toStdString();
+    }
+    return {};
+}
+} // namespace
+
 void TADOConnection::Open()
 {
     if (std::this_thread::get_id() != FImpl->Creator)
@@ -153,9 +171,9 @@ void TADOConnection::Open()
             throw EDatabaseError("Login cancelled");
         credentials.Password = password;
     }
-    TDriverSpec spec = MapProvider(properties, credentials);
-    if (!QSqlDatabase::isDriverAvailable(Q(spec.QtDriver)))
-        throw EDatabaseError("The database driver " + spec.QtDriver + " is not installed");
+    TDriverSettings settings = MapProvider(properties, credentials);
+    if (!QSqlDatabase::isDriverAvailable(Q(settings.QtDriver)))
+        throw EDatabaseError("The database driver " + settings.QtDriver + " is not installed");
 
     uint64_t generation;
     {
@@ -165,18 +183,24 @@ void TADOConnection::Open()
     std::string name = "ado." + std::to_string(FImpl->Serial) + "." + std::to_string(generation);
     std::string error;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(Q(spec.QtDriver), Q(name));
-        db.setDatabaseName(Q(spec.DatabaseName));
-        if (!spec.HostName.empty())
-            db.setHostName(Q(spec.HostName));
-        if (spec.Port > 0)
-            db.setPort(spec.Port);
-        if (spec.QtDriver != "QODBC") {
-            db.setUserName(Q(spec.UserName));
-            db.setPassword(Q(spec.Password));
+        QSqlDatabase db = QSqlDatabase::addDatabase(Q(settings.QtDriver), Q(name));
+        db.setDatabaseName(Q(settings.DatabaseName));
+        if (!settings.HostName.empty())
+            db.setHostName(Q(settings.HostName));
+        if (settings.Port > 0)
+            db.setPort(settings.Port);
+        if (settings.QtDriver != "QODBC") {
+            db.setUserName(Q(settings.UserName));
+            db.setPassword(Q(settings.Password));
         }
+        if (settings.QtDriver == "QSQLITE")
+            db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
         if (!db.open())
-            error = Hidden(db.lastError().text().toStdString(), spec.Password);
+            error = Hidden(db.lastError().text().toStdString(), settings.Password);
+        else
+            error = ApplySessionSettings(db);
+        if (!error.empty())
+            db.close();
     }
     if (!error.empty()) {
         QSqlDatabase::removeDatabase(Q(name));
@@ -224,8 +248,8 @@ std::string TADOConnection::ThreadConnectionName()
         Clones.Add(FImpl->Serial, FImpl->Generation, name);
     }
     QSqlDatabase db = QSqlDatabase::database(Q(name), false);
-    if (!db.open()) {
-        std::string error = db.lastError().text().toStdString();
+    std::string error = db.open() ? ApplySessionSettings(db) : db.lastError().text().toStdString();
+    if (!error.empty()) {
         db = QSqlDatabase();
         Clones.Forget(FImpl->Serial);
         throw EDatabaseError("Cannot connect to the database on this thread: " + error);

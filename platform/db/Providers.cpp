@@ -77,10 +77,12 @@ int PortOf(const TConnectionProperties& properties)
     std::string text = properties.Value("Port");
     if (text.empty())
         return -1;
-    if (text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoi(text) < 1 || std::stoi(text) > 65535)
+    int port = 0;
+    if (text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos)
+        port = std::stoi(text);
+    if (port < 1 || port > 65535)
         throw EDatabaseError("The Port of the connection string is not a port number");
-    return std::stoi(text);
+    return port;
 }
 
 std::string Braced(const std::string& value)
@@ -174,28 +176,28 @@ TCredentials WrittenCredentials(const TConnectionProperties& properties)
     return credentials;
 }
 
-TDriverSpec MapProvider(const TConnectionProperties& properties, const TCredentials& credentials)
+TDriverSettings MapProvider(const TConnectionProperties& properties, const TCredentials& credentials)
 {
     const TProviderEntry& provider = ProviderOf(properties);
-    TDriverSpec spec;
+    TDriverSettings settings;
     switch (provider.Family) {
     case TFamily::SQLite:
-        spec.QtDriver = "QSQLITE";
-        spec.DatabaseName = Required(properties, "Data Source", provider);
-        return spec;
+        settings.QtDriver = "QSQLITE";
+        settings.DatabaseName = Required(properties, "Data Source", provider);
+        return settings;
     case TFamily::PostgreSQL:
-        spec.QtDriver = "QPSQL";
-        spec.HostName = properties.Value("Data Source");
-        spec.Port = PortOf(properties);
-        spec.DatabaseName = properties.Value("Initial Catalog");
-        spec.UserName = credentials.UserName;
-        spec.Password = credentials.Password;
-        return spec;
+        settings.QtDriver = "QPSQL";
+        settings.HostName = properties.Value("Data Source");
+        settings.Port = PortOf(properties);
+        settings.DatabaseName = properties.Value("Initial Catalog");
+        settings.UserName = credentials.UserName;
+        settings.Password = credentials.Password;
+        return settings;
     case TFamily::Odbc:
-        spec.QtDriver = "QODBC";
-        spec.DatabaseName = ForQtOdbc(OdbcPassThrough(properties, credentials));
-        spec.Password = credentials.Password;
-        return spec;
+        settings.QtDriver = "QODBC";
+        settings.DatabaseName = ForQtOdbc(OdbcPassThrough(properties, credentials));
+        settings.Password = credentials.Password;
+        return settings;
     case TFamily::SqlServer: {
         std::string server = Required(properties, "Data Source", provider);
         int port = PortOf(properties);
@@ -206,20 +208,20 @@ TDriverSpec MapProvider(const TConnectionProperties& properties, const TCredenti
         if (!properties.Value("Initial Catalog").empty())
             AppendOdbc(text, "DATABASE", properties.Value("Initial Catalog"));
         AppendCredentials(text, credentials);
-        spec.QtDriver = "QODBC";
-        spec.DatabaseName = text;
-        spec.Password = credentials.Password;
-        return spec;
+        settings.QtDriver = "QODBC";
+        settings.DatabaseName = text;
+        settings.Password = credentials.Password;
+        return settings;
     }
     case TFamily::Oracle:
     case TFamily::Access: {
         std::string text = DriverAttribute(provider);
         AppendOdbc(text, "DBQ", Required(properties, "Data Source", provider));
         AppendCredentials(text, credentials);
-        spec.QtDriver = "QODBC";
-        spec.DatabaseName = text;
-        spec.Password = credentials.Password;
-        return spec;
+        settings.QtDriver = "QODBC";
+        settings.DatabaseName = text;
+        settings.Password = credentials.Password;
+        return settings;
     }
     }
     throw EDatabaseError("Unknown provider");

@@ -7,7 +7,7 @@
 #include <string>
 
 // A Qt SQL driver and its connection settings.
-struct TDriverSpec {
+struct TDriverSettings {
     std::string QtDriver;     // QSQLITE, QPSQL or QODBC
     std::string DatabaseName; // the file, the database, or the ODBC connection string
     std::string HostName;
@@ -26,7 +26,7 @@ PLATFORM_API TCredentials WrittenCredentials(const TConnectionProperties& proper
 
 // The driver for the string's provider, with these credentials. EDatabaseError
 // for a missing or unknown provider and for a missing required key.
-PLATFORM_API TDriverSpec MapProvider(const TConnectionProperties& properties, const TCredentials& credentials);
+PLATFORM_API TDriverSettings MapProvider(const TConnectionProperties& properties, const TCredentials& credentials);
 
 // The ODBC driver names of the providers mapped onto ODBC.
 PLATFORM_API std::string OdbcDriverNameOf(const std::string& provider);

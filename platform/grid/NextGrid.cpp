@@ -104,6 +104,7 @@ void TCell::SetColor(TColor color)
 
 struct TNextGrid::Impl {
     TGridView* View = nullptr; // owned by the control (its widget)
+    QString GridLines;         // the colour the view's style sheet was given
 };
 
 TNextGrid::TNextGrid(TComponent* owner) : TWinControl(owner), FImpl(std::make_unique<Impl>())
@@ -388,8 +389,12 @@ void TNextGrid::ApplyLook()
     view.verticalHeader()->setDefaultSectionSize(FRowSize);
     view.setSelectionBehavior((FOptions & goSelectFullRow) ? QAbstractItemView::SelectRows
                                                             : QAbstractItemView::SelectItems);
-    QColor lines = ToQColor(FGridLinesColor);
-    view.setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(lines.name()));
+    // Style sheets are costly to apply: only when the colour changes.
+    QString lines = ToQColor(FGridLinesColor).name();
+    if (lines != FImpl->GridLines) {
+        FImpl->GridLines = lines;
+        view.setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(lines));
+    }
 }
 
 void TNextGrid::SetHeaderSize(int size)

@@ -4,12 +4,17 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtConvert.h"
 
+#include <QPointer>
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
 #include <algorithm>
+
+struct TWidgetRef {
+    QPointer<QWidget> Widget;
+};
 
 T_CLASS_IMPL(TControl)
 T_CLASS_IMPL(TWinControl)
@@ -28,7 +33,10 @@ private:
     TControl* FControl;
 };
 
-TControl::TControl(TComponent* owner) : TComponent(owner), FHook(std::make_unique<TControlHook>(this)) {}
+TControl::TControl(TComponent* owner)
+    : TComponent(owner), FWidgetRef(std::make_unique<TWidgetRef>()), FHook(std::make_unique<TControlHook>(this))
+{
+}
 
 TControl::~TControl()
 {
@@ -36,7 +44,7 @@ TControl::~TControl()
     DestroyComponents();
     if (FParent)
         FParent->RemoveControl(this);
-    delete FWidget.data();
+    delete FWidgetRef->Widget.data();
 }
 
 void TControl::DetachWidget()
@@ -46,7 +54,7 @@ void TControl::DetachWidget()
 
 QWidget* TControl::Widget() const
 {
-    return FWidget.data();
+    return FWidgetRef->Widget.data();
 }
 
 QObject* TControl::SignalContext() const
@@ -56,10 +64,10 @@ QObject* TControl::SignalContext() const
 
 void TControl::SetWidget(QWidget* widget)
 {
-    if (FWidget == widget)
+    if (FWidgetRef->Widget == widget)
         return;
-    delete FWidget.data();
-    FWidget = widget;
+    delete FWidgetRef->Widget.data();
+    FWidgetRef->Widget = widget;
     if (!widget)
         return;
     WatchWidget(widget);
@@ -146,7 +154,7 @@ void TControl::SetParent(TWinControl* parent)
 void TControl::ParentChanged()
 {
     if (FParent && FAlign != alNone)
-        FParent->Realign();
+        FParent->RealignFor(this);
 }
 
 void TControl::SetLeft(int value) { SetBounds(value, FTop, FWidth, FHeight); }
@@ -208,7 +216,7 @@ void TControl::SetAlign(TAlign align)
     FAlign = align;
     AlignChanged();
     if (FParent && (old != alNone || align != alNone))
-        FParent->Realign();
+        FParent->RealignFor(this);
 }
 
 void TControl::SetVisible(bool visible)
@@ -231,8 +239,8 @@ bool TControl::Showing() const
 void TControl::SetEnabled(bool enabled)
 {
     FEnabled = enabled;
-    if (FWidget)
-        FWidget->setEnabled(enabled);
+    if (FWidgetRef->Widget)
+        FWidgetRef->Widget->setEnabled(enabled);
 }
 
 void TControl::SetCaption(const std::string& caption)
@@ -262,8 +270,8 @@ bool TControl::HintsShown() const
 
 void TControl::UpdateToolTip()
 {
-    if (FWidget)
-        FWidget->setToolTip(HintsShown() ? ToQString(FHint) : QString());
+    if (FWidgetRef->Widget)
+        FWidgetRef->Widget->setToolTip(HintsShown() ? ToQString(FHint) : QString());
 }
 
 void TWinControl::UpdateToolTip()
@@ -276,34 +284,34 @@ void TWinControl::UpdateToolTip()
 void TControl::SetColor(TColor color)
 {
     FColor = color;
-    if (!FWidget)
+    if (!FWidgetRef->Widget)
         return;
-    QPalette palette = FWidget->palette();
+    QPalette palette = FWidgetRef->Widget->palette();
     const QColor qcolor = ToQColor(color);
     palette.setColor(QPalette::Window, qcolor);
     palette.setColor(QPalette::Base, qcolor);
-    FWidget->setPalette(palette);
-    FWidget->setAutoFillBackground(color != clBtnFace);
+    FWidgetRef->Widget->setPalette(palette);
+    FWidgetRef->Widget->setAutoFillBackground(color != clBtnFace);
 }
 
 void TControl::SetFont(const TFont& font)
 {
     FFont = font;
     FFontSet = true;
-    if (!FWidget)
+    if (!FWidgetRef->Widget)
         return;
-    FWidget->setFont(ToQFont(font));
-    QPalette palette = FWidget->palette();
+    FWidgetRef->Widget->setFont(ToQFont(font));
+    QPalette palette = FWidgetRef->Widget->palette();
     palette.setColor(QPalette::WindowText, ToQColor(font.Color));
     palette.setColor(QPalette::Text, ToQColor(font.Color));
     palette.setColor(QPalette::ButtonText, ToQColor(font.Color));
-    FWidget->setPalette(palette);
+    FWidgetRef->Widget->setPalette(palette);
 }
 
 void TControl::SetCursor(TCursor cursor)
 {
     FCursor = cursor;
-    ApplyCursor(FWidget, cursor);
+    ApplyCursor(FWidgetRef->Widget, cursor);
 }
 
 void TControl::SetPopupMenu(TPopupMenu* menu)
@@ -373,9 +381,15 @@ void TWinControl::RemoveControl(TControl* control)
 
 void TWinControl::Realign()
 {
+    RealignFor(nullptr);
+}
+
+void TWinControl::RealignFor(TControl* trigger)
+{
     if (FAligning || HasState(csDestroying))
         return;
     FAligning = true;
+    FAlignTrigger = trigger;
     try {
         TRect rect{0, 0, ClientWidth(), ClientHeight()};
         AdjustClientRect(rect);
@@ -383,9 +397,11 @@ void TWinControl::Realign()
         AlignRemainder(rect);
     } catch (...) {
         FAligning = false;
+        FAlignTrigger = nullptr;
         throw;
     }
     FAligning = false;
+    FAlignTrigger = nullptr;
 }
 
 namespace {
@@ -411,8 +427,11 @@ void TWinControl::AlignControls(TRect& rect)
         for (TControl* c : FControls)
             if (c->Align() == align && c->Visible())
                 list.push_back(c);
-        std::stable_sort(list.begin(), list.end(),
-                         [](const TControl* a, const TControl* b) { return AlignOrderKey(a) < AlignOrderKey(b); });
+        const TControl* trigger = FAlignTrigger;
+        std::stable_sort(list.begin(), list.end(), [trigger](const TControl* a, const TControl* b) {
+            const int ka = AlignOrderKey(a), kb = AlignOrderKey(b);
+            return ka < kb || (ka == kb && a == trigger && b != trigger);
+        });
         for (TControl* c : list) {
             const int w = c->Width(), h = c->Height();
             switch (align) {

@@ -5,7 +5,6 @@
 #include "platform/core/Component.h"
 #include "platform/ui/Types.h"
 
-#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -16,6 +15,7 @@ class QWidget;
 class TWinControl;
 class TPopupMenu;
 class TControlHook;
+struct TWidgetRef; // tracks the widget, which Qt may delete first
 
 class PLATFORM_API TControl : public TComponent {
     T_CLASS(TControl, TComponent)
@@ -121,7 +121,7 @@ private:
     void ParentChanged();
 
     TWinControl* FParent = nullptr;
-    QPointer<QWidget> FWidget;
+    std::unique_ptr<TWidgetRef> FWidgetRef;
     std::unique_ptr<TControlHook> FHook;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TAlign FAlign = alNone;
@@ -142,7 +142,9 @@ private:
 // alTop and alBottom take the full width from the edges inwards, then alLeft
 // and alRight take the remaining height, and alClient fills what is left.
 // Controls of one alignment go in the order of their position (top to bottom,
-// bottom to top, ...), controls at the same position in the order they were added.
+// bottom to top, ...); at the same position the control whose change caused the
+// layout goes first (a control added at the edge goes to the edge), the others
+// in the order they were added.
 class PLATFORM_API TWinControl : public TControl {
     T_CLASS(TWinControl, TControl)
 public:
@@ -174,6 +176,9 @@ private:
     friend class TControl;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
+    // Lays out again because of a change of trigger (nullptr: of the parent itself).
+    void RealignFor(TControl* trigger);
     std::vector<TControl*> FControls; // freed by the destructor
+    TControl* FAlignTrigger = nullptr;
     bool FAligning = false;
 };

@@ -59,14 +59,19 @@ int TImageList::Count() const
     return static_cast<int>(FImpl->Icons.size());
 }
 
-int TImageList::AddStock(TStockIcon icon)
+QIcon StockIcon(TStockIcon icon, int width, int height)
 {
     QIcon result;
     if (icon != siBlank)
         result = QApplication::style()->standardIcon(StandardPixmapOf(icon));
     if (result.isNull())
-        result = DrawnIcon(FWidth, FHeight, icon == siBlank);
-    FImpl->Icons.push_back(result);
+        result = DrawnIcon(width, height, icon == siBlank);
+    return result;
+}
+
+int TImageList::AddStock(TStockIcon icon)
+{
+    FImpl->Icons.push_back(StockIcon(icon, FWidth, FHeight));
     return Count() - 1;
 }
 

@@ -24,6 +24,9 @@ enum TStockIcon {
     siBlank,
 };
 
+// The picture of a stock icon (for the platform's controls).
+PLATFORM_API QIcon StockIcon(TStockIcon icon, int width = 16, int height = 16);
+
 class PLATFORM_API TImageList : public TComponent {
     T_CLASS(TImageList, TComponent)
 public:

@@ -20,6 +20,7 @@ protected:
     {
         QPainter painter(this);
         QRect r = rect();
+        painter.fillRect(r, palette().color(QPalette::Window)); // a panel is opaque
         auto bevel = [&](TBevelCut cut) {
             if (cut == bvNone)
                 return;

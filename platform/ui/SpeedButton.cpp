@@ -27,10 +27,8 @@ void TSpeedButton::SetFlat(bool flat)
 
 void TSpeedButton::SetGlyph(TStockIcon icon)
 {
-    TImageList images(nullptr);
-    images.AddStock(icon);
     if (auto* button = static_cast<QToolButton*>(Widget()))
-        button->setIcon(images.Icon(0));
+        button->setIcon(StockIcon(icon));
 }
 
 void TSpeedButton::SetCaption(const std::string& caption)

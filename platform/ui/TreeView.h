@@ -20,6 +20,8 @@ public:
     explicit TTreeNode(TTreeView* owner);
     // Removes the node's children and the node from its parent first.
     ~TTreeNode() override;
+    // Frees the children before any destructor of the node runs.
+    void BeforeDestruction() override;
 
     TTreeView* TreeView() const { return FOwner; }
     const std::string& Text() const { return FText; }
@@ -105,6 +107,9 @@ public:
     // entry points the view calls (a click on the expand button, a key, a click).
     // Raises OnExpanding; true when the node is expanded afterwards.
     bool RequestExpand(TTreeNode* node);
+
+protected:
+    bool WidgetEvent(QObject* watched, QEvent* event) override;
 
 private:
     friend class TTreeNode;

@@ -7,7 +7,7 @@
 
 namespace {
 
-TDriverSpec Map(const std::string& text)
+TDriverSettings Map(const std::string& text)
 {
     TConnectionProperties properties = TConnectionProperties::Parse(text);
     return MapProvider(properties, WrittenCredentials(properties));
@@ -75,9 +75,9 @@ class ProviderMapping : public testing::TestWithParam<TMapping> {};
 
 TEST_P(ProviderMapping, GivesTheDriverAndItsConnectionText)
 {
-    TDriverSpec spec = Map(GetParam().Text);
-    EXPECT_EQ(spec.QtDriver, GetParam().QtDriver);
-    EXPECT_EQ(spec.DatabaseName, GetParam().DatabaseName);
+    TDriverSettings settings = Map(GetParam().Text);
+    EXPECT_EQ(settings.QtDriver, GetParam().QtDriver);
+    EXPECT_EQ(settings.DatabaseName, GetParam().DatabaseName);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,12 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProviderMapping, PostgreSqlCarriesHostPortAndCredentials)
 {
-    TDriverSpec spec = Map("Provider=PostgreSQL;Data Source=10.0.0.5;Port=5433;Initial Catalog=b;"
+    TDriverSettings settings = Map("Provider=PostgreSQL;Data Source=10.0.0.5;Port=5433;Initial Catalog=b;"
                            "User ID=kv;Password=\"p;w\"");
-    EXPECT_EQ(spec.HostName, "10.0.0.5");
-    EXPECT_EQ(spec.Port, 5433);
-    EXPECT_EQ(spec.UserName, "kv");
-    EXPECT_EQ(spec.Password, "p;w");
+    EXPECT_EQ(settings.HostName, "10.0.0.5");
+    EXPECT_EQ(settings.Port, 5433);
+    EXPECT_EQ(settings.UserName, "kv");
+    EXPECT_EQ(settings.Password, "p;w");
 }
 
 TEST(ProviderMapping, OdbcDriverNameIsASetting)

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -55,16 +56,20 @@ class OdbcDsn : public TDbTest {};
 
 TEST_P(OdbcDsn, DataSourceNameReachesTheDatabase)
 {
-    // A user data source in a file of our own.
-    std::filesystem::path ini = Dir / "odbc.ini";
-    std::ofstream(ini) << "[BudgetTest]\nDriver=SQLite3\nDatabase="
-                       << TConnectionProperties::Parse(ConnectionString).Value("Data Source") << "\n";
-    setenv("ODBCINI", ini.c_str(), 1);
-    auto direct = NewConnection();
-    TADOConnection odbc(nullptr);
+    // A user data source in a file of our own. The driver manager keeps what it
+    // read for the process, so file and database stay the same for the process.
+    const std::string stem = (std::filesystem::temp_directory_path() / ("budget-dsn-" + std::to_string(getpid()))).string();
+    std::ofstream(stem + ".ini") << "[BudgetTest]\nDriver=SQLite3\nDatabase=" << stem << ".db\n";
+    std::filesystem::remove(stem + ".db");
+    setenv("ODBCINI", (stem + ".ini").c_str(), 1);
+    TADOConnection direct(nullptr), odbc(nullptr);
+    direct.SetConnectionString("Provider=SQLite;Data Source=" + stem + ".db");
     odbc.SetConnectionString("Provider=MSDASQL.1;Data Source=BudgetTest");
-    ProveRoundTrip(*direct, odbc, Table("dsn"));
-    unsetenv("ODBCINI");
+    ProveRoundTrip(direct, odbc, Table("dsn"));
+    odbc.Close();
+    direct.Close();
+    std::filesystem::remove(stem + ".db");
+    std::filesystem::remove(stem + ".ini");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OdbcDsn, testing::Values(TBackend::SQLite), BackendName);

@@ -56,13 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
                     " IIF(E=w0,w1,( IIF(E=w2,w3,( IIF(E=w4,w5,( IIF(E=w6,w7,w9)))))))"},
         TDecodeCase{"SQLOLEDB", {"a", "b", "c"}, " CASE   WHEN E=a THEN b  ELSE c  END  "},
         TDecodeCase{"sqloledb.1", {"a", "b", "c", "d"}, " CASE   WHEN E=a THEN b  WHEN E=c THEN d  END  "},
+        TDecodeCase{"MSOLEDBSQL", {"a", "b", "c"}, " CASE   WHEN E=a THEN b  ELSE c  END  "},
+        TDecodeCase{"Microsoft.ACE.OLEDB.12.0", {"a", "b", "c"}, " IIF(E=a,b,c)"},
         TDecodeCase{"MSSQL", {}, " CASE   END  "},
         TDecodeCase{"SQL Server", W(10),
                     " CASE   WHEN E=w0 THEN w1  WHEN E=w2 THEN w3  WHEN E=w4 THEN w5  WHEN E=w6 THEN w7 "
                     " WHEN E=w8 THEN w9  END  "},
         TDecodeCase{"SQLite", {"a", "b", "c"}, "IIF(E=a,b,c)"},
-        TDecodeCase{"PostgreSQL", {"a", "b", "c", "d", "f"}, "IIF(E=a,b,f)"},
-        TDecodeCase{"MSOLEDBSQL", {"a", "b", "c"}, "IIF(E=a,b,c)"})); // no test text matches it
+        TDecodeCase{"PostgreSQL", {"a", "b", "c", "d", "f"}, "IIF(E=a,b,f)"}));
 
 TEST(SqlDecodeText, IifFormsNeedAPair)
 {
@@ -90,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SubstrFunction,
                          testing::Values(TSubstrCase{"OraOLEDB.Oracle", "SUBSTR"}, TSubstrCase{"msdaora", "SUBSTR"},
                                          TSubstrCase{"Oracle.Jet.OLEDB", "SUBSTR"},
                                          TSubstrCase{"Microsoft.Jet.OLEDB.4.0", "MID"},
+                                         TSubstrCase{"Microsoft.ACE.OLEDB.12.0", "MID"},
+                                         TSubstrCase{"MSOLEDBSQL", "SUBSTRING"},
                                          TSubstrCase{"SQLOLEDB", "SUBSTRING"}, TSubstrCase{"SQLite", "SUBSTRING"}));
 
 TEST(DialectTests, ReadTheProviderAfresh)
@@ -137,10 +140,11 @@ TEST_P(DialectOnDatabase, CaseFormMapsEveryPairAndTheAlternative)
     EXPECT_EQ(Captions(even), (std::vector<Variant>{"控制数", "预算数", Variant::Null(), Variant::Null()}));
 }
 
-TEST_P(DialectOnDatabase, IifFormsAndSubstringOnSQLite)
+// IIF is SQLite's, not PostgreSQL's.
+class DialectOnSQLite : public DialectOnDatabase {};
+
+TEST_P(DialectOnSQLite, IifFormsMapAsWritten)
 {
-    if (Backend() != TBackend::SQLite)
-        GTEST_SKIP() << "IIF is not PostgreSQL's";
     std::string plain;
     SqlDecode(WithProvider("SQLite").get(), "code", {"'1'", "'预算数'", "'控制数'", "'x'", "'其他'"}, plain);
     EXPECT_EQ(Captions(plain), (std::vector<Variant>{"其他", "预算数", "其他", "其他"}));
@@ -162,3 +166,4 @@ TEST_P(DialectOnDatabase, SubstringTakesStartAndLength)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DialectOnDatabase, DB_BACKENDS);
+INSTANTIATE_TEST_SUITE_P(Backends, DialectOnSQLite, testing::Values(TBackend::SQLite), BackendName);

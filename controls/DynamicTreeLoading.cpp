@@ -1,0 +1,253 @@
+// Loading of a dynamic tree: the top node, the children queries on the main
+// thread or through query threads, the nodes made for the rows, placeholders.
+#include "controls/untDynamicTree.h"
+
+#include "data/untQueryThread.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Globals.h"
+
+namespace {
+
+const char* const STopNodeCaption = "^_^";
+const char* const STopNodeParentId = "★";
+const char* const SPlaceholderText = "【】";
+// This parent column name, exactly, lists every row of the source under every node.
+const char* const SNoParentFilter = "Piid";
+
+using TNodePtr = std::unique_ptr<TNodeItem, TFree>;
+using TQueryPtr = std::unique_ptr<TADOQuery, TFree>;
+
+// A name for the parent id parameter that neither a value of params nor a
+// placeholder of the source uses.
+std::string ParentParamName(const std::string& source, const TParamValues& params)
+{
+    const std::string text = LowerCaseAscii(source);
+    auto taken = [&](const std::string& name) {
+        if (text.find(":" + LowerCaseAscii(name)) != std::string::npos)
+            return true;
+        for (const auto& param : params)
+            if (SameTextAscii(param.Name, name))
+                return true;
+        return false;
+    };
+    std::string name = "DynTreeParentId";
+    while (taken(name))
+        name += "_";
+    return name;
+}
+
+// A new node of view carrying a new item of itemClass.
+TNodePtr NewNode(TTreeView* view, TItemInfoClass itemClass, TItemKind kind)
+{
+    TNodePtr node(Create<TNodeItem>(view));
+    TItemInfo* item = itemClass();
+    item->Kind = kind;
+    node->Data = item;
+    return node;
+}
+
+} // namespace
+
+TADOQuery* TDynamicTree::NewQuery() const
+{
+    return Create<TADOQuery>(nullptr);
+}
+
+TADOQuery* TDynamicTree::ChildrenQuery(const TItemInfo& parent) const
+{
+    TQueryPtr query(NewQuery());
+    query->Connection = FAdoConn;
+    const std::string source = Trim(FSqlTable->Text());
+    // Line breaks keep a comment at the end of the source inside the derived table.
+    std::string sql = "select * from (\n" + source + "\n) a";
+    TParamValues params = SqlParameters;
+    if (FieldPid != SNoParentFilter) {
+        std::string name = ParentParamName(source, params);
+        sql += " where a." + Trim(FieldPid) + " = :" + name;
+        params.push_back({name, Variant(parent.Id)});
+    }
+    const std::string orderBy = Trim(FieldOrderBy);
+    if (!orderBy.empty())
+        sql += " order by a." + orderBy;
+    query->SQL().SetText(sql);
+    query->SetParamValues(std::move(params));
+    return query.release();
+}
+
+void TDynamicTree::BuildTopNode()
+{
+    if (!FTreeView)
+        return;
+    FTreeView->ClearNodes();
+    ++FBuild;
+    const unsigned build = FBuild;
+    TNodeItem* added = nullptr;
+    try {
+        TNodePtr node(Create<TNodeItem>(FTreeView));
+        TItemInfoClass itemClass = ItemInfoClassOf<TItemInfo>;
+        if (OnBeforAddNode)
+            OnBeforAddNode(this, nullptr, node.get(), itemClass);
+        TItemInfo* item = itemClass();
+        node->Data = item;
+        item->Kind = ikTopNode;
+        item->Node = node.get();
+        item->Id = TopVirNodeIdValue;
+        item->ParentId = STopNodeParentId;
+        item->Caption = STopNodeCaption;
+        item->IsLeaf = false;
+        if (Trim(node->Text()).empty())
+            node->SetText(FTopVirNodeTitle);
+        if (!CheckReady())
+            return;
+        FTreeView->AddChild(nullptr, node.get(), node->Text(), item);
+        added = node.release();
+        if (OnAfterAddNode)
+            OnAfterAddNode(this, nullptr, added, item);
+        if (!SameBuild(build))
+            return;
+        LoadChildren(added);
+        AutoExpand();
+    } catch (...) {
+        // Discarded: the tree stays empty and the component active.
+        if (added && SameBuild(build))
+            TObject::Free(added);
+    }
+}
+
+void TDynamicTree::LoadChildren(TTreeNode* node)
+{
+    auto* parent = As<TNodeItem>(node);
+    if (!CheckReady() || !parent || !parent->Item())
+        return;
+    if (parent->HasChildren())
+        parent->DeleteChildren();
+    TQueryPtr query(ChildrenQuery(*parent->Item()));
+    parent->ChildrenLoaded = true;
+
+    if (SyncDataLoad) {
+        const unsigned build = FBuild;
+        query->Open();
+        for (query->First(); !query->Eof(); query->Next()) {
+            if (!CheckReady() || !SameBuild(build))
+                break;
+            AddRowNode(parent, &query->Fields());
+        }
+        return;
+    }
+
+    auto* thread = Create<TQueryThread>(true, query.get());
+    query.release(); // the thread's until it hands it over
+    FThreads->Add(thread);
+    thread->OnTerminate = [this](TObject* sender) { ThreadTerminated(sender); };
+    thread->OnQueryDone = [this](TQueryThread* sender, TADOQuery* dataSet) { QueryDone(sender, dataSet); };
+    thread->Data = parent;
+    if (!CheckReady())
+        thread->Terminate();
+    thread->Resume();
+}
+
+void TDynamicTree::AddRowNode(TObject* sender, TFields* fields)
+{
+    auto* thread = As<TQueryThread>(sender);
+    if (!CheckReady() || (thread && thread->Terminated()))
+        return;
+    const unsigned build = FBuild;
+    TNodePtr node(Create<TNodeItem>(FTreeView));
+    TItemInfoClass itemClass = ItemInfoClassOf<TItemInfo>;
+    if (OnBeforAddNode)
+        OnBeforAddNode(this, fields, node.get(), itemClass);
+    TItemInfo* item = itemClass();
+    node->Data = item;
+    if (!SameBuild(build))
+        return;
+
+    auto* parent = As<TNodeItem>(thread ? static_cast<TTreeNode*>(thread->Data) : As<TTreeNode>(sender));
+    if (!parent || !parent->Item()) {
+        if (CheckReady() && (!thread || !thread->Terminated()))
+            throw TExceptDynamicTree(SNodeInfoLost);
+        return;
+    }
+
+    TNodeItem* added = nullptr;
+    try {
+        item->Kind = ikRowNode;
+        item->Node = node.get();
+        item->Id = fields->FieldByName(FFieldId)->AsString();
+        item->ParentId = fields->FieldByName(FieldPid)->AsString();
+        item->Caption = fields->FieldByName(FieldCaption)->AsString();
+        item->IsLeaf = fields->FieldByName(FieldIsLeaf)->AsString() == ValueIsLeaf;
+        if (Trim(node->Text()).empty())
+            node->SetText(!FieldText.empty() ? fields->FieldByName(FieldText)->AsString()
+                                             : item->Caption + "(" + item->Id + ")");
+        if (!CheckReady())
+            return;
+        FTreeView->AddChild(parent, node.get(), node->Text(), item);
+        added = node.release();
+        if (parent->ExpandOnLoad) {
+            parent->ExpandOnLoad = false;
+            parent->Expand();
+        }
+        if (OnAfterAddNode)
+            OnAfterAddNode(this, fields, added, item);
+        if (!SameBuild(build))
+            return;
+
+        if (item->IsLeaf) {
+            added->ChildrenLoaded = true;
+        } else if (FLoadAll) {
+            LoadChildren(added);
+        } else {
+            TNodePtr placeholder = NewNode(FTreeView, itemClass, ikPlaceholder);
+            FPendingNodes->Add(placeholder.get());
+            placeholder->OwnerList = FPendingNodes.get();
+            if (!CheckReady())
+                return;
+            FTreeView->AddChild(added, placeholder.get(), SPlaceholderText, placeholder->Data);
+            placeholder.release();
+        }
+        AutoExpand();
+    } catch (...) {
+        // The row gets no node; loading goes on with the next one.
+        if (added && SameBuild(build))
+            TObject::Free(added);
+    }
+}
+
+void TDynamicTree::TreeViewExpanding(TObject* sender, TTreeNode* node, bool& allowExpansion)
+{
+    if (FSavedOnExpanding)
+        FSavedOnExpanding(sender, node, allowExpansion);
+    auto* item = As<TNodeItem>(node);
+    if (allowExpansion && item && item->Item() && !item->ChildrenLoaded) {
+        item->ExpandOnLoad = true;
+        LoadChildren(item);
+    }
+}
+
+void TDynamicTree::QueryDone(TQueryThread* sender, TADOQuery* dataSet)
+{
+    TQueryPtr owned(dataSet);
+    // Pumping messages may free this component: alive tells.
+    const std::shared_ptr<bool> alive = FAlive;
+    if (sender->Terminated() || !CheckReady())
+        return;
+    for (dataSet->First(); !dataSet->Eof() && !sender->Terminated(); dataSet->Next()) {
+        if (!CheckReady())
+            break;
+        AddRowNode(sender, &sender->Query->Fields());
+        if (!CheckReady())
+            break;
+        if (Application)
+            Application->ProcessMessages();
+        if (!*alive || !CheckReady())
+            break;
+    }
+}
+
+void TDynamicTree::ThreadTerminated(TObject* sender)
+{
+    // Out of the list first, so a deactivation here leaves the running handler alone.
+    FThreads->Remove(sender);
+    CheckReady();
+}

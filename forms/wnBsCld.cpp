@@ -1,0 +1,76 @@
+#include "forms/wnBsCld.h"
+
+#include "platform/ui/CoolBar.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/ToolBar.h"
+
+T_CLASS_IMPL(TfrmBsCld)
+
+namespace {
+TMenuItem* NewTopItem(TfrmBsCld* form, TMainMenu* menu, const char* name, const char* caption)
+{
+    auto* item = Create<TMenuItem>(form);
+    item->SetName(name);
+    item->SetCaption(caption);
+    item->SetGroupIndex(1);
+    menu->Items()->Add(item);
+    return item;
+}
+} // namespace
+
+TfrmBsCld::TfrmBsCld(TComponent* owner) : TfrmBase(owner)
+{
+    SetName("frmBsCld");
+    SetLeft(395);
+    SetTop(451);
+    SetCaption("frmBsCld");
+    SetFormStyle(fsMDIChild);
+    OldCreateOrder = true;
+    SetPosition(poDefault);
+    SetWindowState(wsMaximized);
+
+    mnuChildMain = Create<TMainMenu>(this);
+    mnuChildMain->SetName("mnuChildMain");
+    mitemOption = NewTopItem(this, mnuChildMain, "mitemOption", "辅助功能(&S)");
+    mitemDataVind = NewTopItem(this, mnuChildMain, "mitemDataVind", "数据操作(&P)");
+
+    ctblChild = Create<TCoolBar>(this);
+    ctblChild->SetName("ctblChild");
+    ctblChild->SetParent(this);
+    ctblChild->SetBounds(0, 0, 535, 39);
+    ctblChild->SetAutoSize(true);
+
+    tblChildMain = Create<TToolBar>(this);
+    tblChildMain->SetName("tblChildMain");
+    tblChildMain->SetBounds(9, 0, 518, 35);
+    tblChildMain->SetAutoSize(true);
+    tblChildMain->DockSite = true;
+    tblChildMain->EdgeInner = esNone;
+    tblChildMain->EdgeOuter = esNone;
+    tblChildMain->SetFlat(true);
+    tblChildMain->SetShowCaptions(true);
+    tblChildMain->SetTabOrder(0);
+
+    TCoolBand* band = ctblChild->AddBand();
+    band->SetControl(tblChildMain);
+    band->ImageIndex = -1;
+    band->SetMinHeight(35);
+    band->SetWidth(531);
+
+    SetMenu(mnuChildMain);
+    SetVisible(true);
+    OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
+}
+
+void TfrmBsCld::FormCreate(TObject* sender)
+{
+    if (FormState() & fsCreatedMDIChild)
+        ExcludeState(fsVisible);
+    TfrmBase::FormCreate(sender);
+    ShowModally = false;
+}
+
+void TfrmBsCld::FormClose(TObject*, TCloseAction& action)
+{
+    action = caFree;
+}

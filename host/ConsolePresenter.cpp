@@ -1,0 +1,20 @@
+#include "host/ConsolePresenter.h"
+
+#include <iostream>
+
+int TConsolePresenter::MessageBox(const std::string& text, const std::string& caption, int flags)
+{
+    std::cerr << "[" << caption << "] " << text << "\n";
+    return (flags & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+}
+
+void TConsolePresenter::ShowException(const std::string& message)
+{
+    std::cerr << "error: " << message << "\n";
+}
+
+bool TConsolePresenter::Login(std::string&, std::string&)
+{
+    std::cerr << "error: a login prompt was cancelled (no terminal dialogs)\n";
+    return false;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Message boxes and errors written to the error stream, for unattended runs:
+// every question gets its default answer (OK, or Yes), login prompts are cancelled.
+
+#include "platform/ui/Application.h"
+
+class TConsolePresenter : public IPresenter {
+public:
+    int MessageBox(const std::string& text, const std::string& caption, int flags) override;
+    void ShowException(const std::string& message) override;
+    bool Login(std::string& userName, std::string& password) override;
+};
