@@ -17,7 +17,6 @@ TDynamicTree::TDynamicTree(TComponent* owner)
       FPendingNodes(Create<TList>()),
       FThreads(Create<TList>())
 {
-    SyncDataLoad = true;
     ResetProperties();
 }
 

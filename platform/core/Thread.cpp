@@ -81,12 +81,12 @@ void TThread::Run()
 
 void TThread::Finish()
 {
+    // OnTerminate is read on the main thread only: the owner may clear it there at any time.
     try {
-        if (OnTerminate)
-            Synchronize([this] {
-                if (OnTerminate)
-                    OnTerminate(this);
-            });
+        Synchronize([this] {
+            if (OnTerminate)
+                OnTerminate(this);
+        });
     } catch (...) {
     }
     bool freeSelf = FreeOnTerminate;
