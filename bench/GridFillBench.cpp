@@ -159,6 +159,13 @@ struct TFigures {
     double ScrollMs = 0;
 } Figures;
 
+// Heap in use, the large blocks malloc maps on their own included.
+size_t HeapInUse()
+{
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void Best(double& slot, double seconds)
 {
     if (slot == 0 || seconds < slot)
@@ -174,13 +181,13 @@ void BM_GridFill(benchmark::State& state)
         TNextGridManager manager(DetailLayout(), "ngdBudget");
         manager.BuildColumns(grid.get());
         QApplication::processEvents();
-        size_t before = mallinfo2().uordblks;
+        size_t before = HeapInUse();
         auto start = std::chrono::steady_clock::now();
         manager.FillGrid(grid.get(), DetailSql, {{"prefix", "320%"}}, true, false, true);
         double seconds = Seconds(start);
         state.SetIterationTime(seconds);
         Best(Figures.Fill, seconds);
-        Figures.BytesPerCell = double(mallinfo2().uordblks - before) / (double(grid->RowCount()) * Columns);
+        Figures.BytesPerCell = double(HeapInUse() - before) / (double(grid->RowCount()) * Columns);
         if (grid->RowCount() != Rows + 1) {
             state.SkipWithError("the grid does not hold every row");
             return;

@@ -26,8 +26,11 @@ std::string FloatToStrG(double value, int digits)
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*G", digits, value);
-    std::string text = buf;
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    std::string text(buf, ec == std::errc() ? end : buf);
+    for (char& c : text)
+        if (c == 'e')
+            c = 'E';
     if (text == "-0")
         text = "0";
     return text;

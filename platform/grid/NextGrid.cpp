@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstdio>
 
 T_CLASS_IMPL(TNextGrid)
 
@@ -94,8 +93,7 @@ TColor TCell::Color() const
 
 void TCell::SetColor(TColor color)
 {
-    if (!FGrid.ValidCell(FCol, FRow))
-        throw OutOfRange("Cell", FGrid.ValidCell(FCol, 0) ? FRow : FCol);
+    FGrid.CheckCell(FCol, FRow);
     FGrid.ColumnAt(FCol)->SetCellColor(FRow, color);
     FGrid.CellChanged(FCol, FRow);
 }
@@ -160,12 +158,17 @@ std::string TNextGrid::Cells(int col, int row) const
     return ValidCell(col, row) ? ColumnAt(col)->CellText(row) : std::string();
 }
 
-void TNextGrid::SetCells(int col, int row, const std::string& text)
+void TNextGrid::CheckCell(int col, int row) const
 {
     if (col < 0 || col >= FColumns.Count())
         throw OutOfRange("Column", col);
     if (row < 0 || row >= FRowCount)
         throw OutOfRange("Row", row);
+}
+
+void TNextGrid::SetCells(int col, int row, const std::string& text)
+{
+    CheckCell(col, row);
     ColumnAt(col)->SetCellText(row, text);
     CellChanged(col, row);
 }

@@ -128,6 +128,8 @@ private:
     void UserSelectedRow(int row);
 
     TNxColumn* ColumnAt(int col) const;
+    // EListError outside the rows and columns.
+    void CheckCell(int col, int row) const;
     void CellChanged(int col, int row);
     void RowChanged(int row);
     // What the view must catch up with at the outermost EndUpdate.

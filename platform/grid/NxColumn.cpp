@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
+#include "platform/grid/CellVector.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/grid/NumberFormat.h"
 
@@ -72,16 +73,10 @@ void TNxColumn::SetOptions(TColumnOptions options)
     Changed(false);
 }
 
-void TNxColumn::SetColor(TColor color)
-{
-    FColor = color;
-    Changed(false);
-}
-
 TColor TNxColumn::CellColor(int row) const
 {
     auto it = FCellColors.find(row);
-    return it == FCellColors.end() ? FColor : it->second;
+    return it == FCellColors.end() ? clWindow : it->second;
 }
 
 void TNxColumn::SetCellColor(int row, TColor color)
@@ -117,7 +112,7 @@ void TNxNumberColumn::SetFormatMask(const std::string& mask)
 
 void TNxNumberColumn::ResizeCells(int rows)
 {
-    FValues.resize(static_cast<size_t>(rows), NoValue);
+    ResizeCellVector(FValues, static_cast<size_t>(rows), NoValue);
 }
 
 std::string TNxNumberColumn::CellText(int row) const
@@ -144,6 +139,11 @@ std::string TNxNumberColumn::DisplayText(int row) const
 {
     double value = FValues[static_cast<size_t>(row)];
     return std::isnan(value) ? std::string() : FormatFloat(FFormatMask, value);
+}
+
+void TNxCheckBoxColumn::ResizeCells(int rows)
+{
+    ResizeCellVector(FTicks, static_cast<size_t>(rows), uint8_t(0));
 }
 
 void TNxCheckBoxColumn::SetCellText(int row, const std::string& text)

@@ -51,9 +51,6 @@ public:
     void SetWidth(int width);
     TColumnOptions Options() const { return FOptions; }
     void SetOptions(TColumnOptions options);
-    // Background of cells that have no colour of their own.
-    TColor Color() const { return FColor; }
-    void SetColor(TColor color);
 
     // Whether the column shows check boxes the user ticks.
     virtual bool IsCheckBox() const { return false; }
@@ -77,6 +74,7 @@ protected:
     virtual std::string DisplayText(int row) const { return CellText(row); }
     virtual bool CellChecked(int row) const { return false; }
 
+    // clWindow unless the cell was given a colour.
     TColor CellColor(int row) const;
     void SetCellColor(int row, TColor color);
     // Tells the grid that the header or the geometry changed.
@@ -90,7 +88,6 @@ private:
     bool FVisible = true;
     int FWidth = 75;
     TColumnOptions FOptions = coCanClick | coCanSort;
-    TColor FColor = clWindow;
     std::unordered_map<int, TColor> FCellColors; // few cells have a colour of their own
 };
 
@@ -143,7 +140,7 @@ public:
     bool IsCheckBox() const override { return true; }
 
 protected:
-    void ResizeCells(int rows) override { FTicks.resize(static_cast<size_t>(rows), 0); }
+    void ResizeCells(int rows) override;
     void ClearCells() override { std::vector<uint8_t>().swap(FTicks); }
     std::string CellText(int row) const override { return CellChecked(row) ? "True" : "False"; }
     double CellFloat(int row) const override { return CellChecked(row) ? 1 : 0; }

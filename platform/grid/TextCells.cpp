@@ -1,6 +1,7 @@
 #include "platform/grid/TextCells.h"
 
 #include "platform/core/Exception.h"
+#include "platform/grid/CellVector.h"
 
 #include <limits>
 
@@ -9,7 +10,7 @@ void TTextCells::Resize(int count)
     if (count < Count())
         for (size_t i = static_cast<size_t>(count); i < FCells.size(); ++i)
             FGarbage += FCells[i].Length;
-    FCells.resize(static_cast<size_t>(count));
+    ResizeCellVector(FCells, static_cast<size_t>(count), TSpan{});
 }
 
 void TTextCells::Clear()
