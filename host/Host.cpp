@@ -81,7 +81,13 @@ bool THost::PrepareDatabase(std::string& error)
         connection = "Provider=SQLite;Data Source=\"" + quoted + "\"";
     }
     FDbManager->ConnectionString = connection;
-    FDbManager->GetConnection("Def");
+    // A host's main connection is open before any window asks for it.
+    try {
+        FDbManager->GetConnection("Def")->Open();
+    } catch (const Exception& e) {
+        error = "cannot open the database: " + e.Message();
+        return false;
+    }
     return true;
 }
 

@@ -26,7 +26,7 @@ public:
     THost& operator=(const THost&) = delete;
 
     // The "Def" connection string: the option, or the embedded demo database
-    // beside the program (created when missing). False with a message in error.
+    // beside the program (created when missing), opened. False with a message in error.
     bool PrepareDatabase(std::string& error);
     // Opens the window of the class through the plug-in; a load failure is
     // shown through the application. The entry's result, -1 when not loaded.

@@ -1,5 +1,7 @@
 #include "host/HostOptions.h"
 
+#include "host/Script.h"
+
 #include "platform/core/IniFile.h"
 
 #include <charconv>
@@ -49,14 +51,20 @@ std::string HostUsage()
            "  --plugin PATH      plug-in library (default: beside the program)\n"
            "  --open CLASS       open the window of this class at start\n"
            "  --screenshot FILE  save the frame as PNG once the window is open, then quit\n"
-           "  --help             show this text\n";
+           "  --script FILE      replay the steps of FILE without a display (offscreen), then\n"
+           "                     quit: exit code 0 when every step passed, 1 at the first\n"
+           "                     failing step (its line and the reason on stderr)\n"
+           "  --help             show this text\n"
+           "Options override the settings file, which overrides the defaults: unit 320001,\n"
+           "department class 1, office 06, year 2025.\n"
+           "\n" + ScriptStepsUsage();
 }
 
 bool ParseHostOptions(const std::vector<std::string>& args, const std::string& exeDir,
                       THostOptions& options, std::string& error)
 {
     static const char* const valued[] = {"--unit", "--deptclass", "--office", "--year", "--db",
-                                         "--settings", "--plugin", "--open", "--screenshot"};
+                                         "--settings", "--plugin", "--open", "--screenshot", "--script"};
     std::map<std::string, std::string> given;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -99,10 +107,15 @@ bool ParseHostOptions(const std::vector<std::string>& args, const std::string& e
         else if (name == "--plugin") options.PlugInPath = value;
         else if (name == "--open") options.OpenClass = value;
         else if (name == "--screenshot") options.ScreenshotFile = value;
+        else if (name == "--script") options.ScriptFile = value;
         else if (name == "--year" && !ParseYear(value, options.Year)) {
             error = "not a year: " + value;
             return false;
         }
+    }
+    if (!options.ScriptFile.empty() && !options.ScreenshotFile.empty()) {
+        error = "--script and --screenshot do not go together (use the screenshot step)";
+        return false;
     }
     return true;
 }

@@ -3,7 +3,7 @@
 //
 // Settings file (UTF-8 or GB18030 text; '#' or ';' starts a comment line):
 //   [Host]
-//   Unit=320               current unit code (unit record item 0)
+//   Unit=320001            current unit code (unit record item 0)
 //   DeptClass=1            department class (unit record item 4)
 //   Office=06              the user's office code (user record item 7)
 //   Year=2025              fiscal year
@@ -27,7 +27,7 @@ struct THostSystemParameters {
 };
 
 struct THostOptions {
-    std::string UnitCode = "320";
+    std::string UnitCode = "320001";
     std::string DeptClass = "1";
     std::string Office = "06";
     int Year = 2025;
@@ -36,6 +36,7 @@ struct THostOptions {
     std::string PlugInPath;        // empty: beside the executable
     std::string OpenClass;         // opened at start when set
     std::string ScreenshotFile;    // saved once the window is open, then the host quits
+    std::string ScriptFile;        // replayed offscreen, then the host quits
     bool Help = false;
     THostSystemParameters SysParam;
 };
@@ -43,7 +44,7 @@ struct THostOptions {
 // The usage text printed for --help.
 std::string HostUsage();
 
-// False with a message in error for an unknown option, a missing value or a
-// year that is not a number. exeDir is where budget-host.ini is looked for.
+// False with a message in error for an unknown option, a missing value, a
+// year that is not a number, or --script together with --screenshot. exeDir is where budget-host.ini is looked for.
 bool ParseHostOptions(const std::vector<std::string>& args, const std::string& exeDir,
                       THostOptions& options, std::string& error);

@@ -2,6 +2,9 @@
 #include "host/ConsolePresenter.h"
 #include "host/Host.h"
 #include "host/HostFrame.h"
+#include "host/Script.h"
+#include "host/ScriptPresenter.h"
+#include "host/ScriptRunner.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Screenshot.h"
@@ -10,13 +13,46 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace {
 
 bool HasDisplay()
 {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+bool ReadScript(const std::string& path, std::vector<TScriptStep>& steps)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::cerr << "budget-host: cannot read the script " << path << "\n";
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    TScriptError error;
+    if (!ParseScript(text.str(), steps, error)) {
+        std::cerr << "budget-host: " << path << ":" << error.Line << ": " << error.Message << "\n";
+        return false;
+    }
+    return true;
+}
+
+int RunScript(THost& host, TScriptPresenter& presenter, const std::string& path,
+              const std::vector<TScriptStep>& steps)
+{
+    const std::string baseDir = std::filesystem::absolute(path).parent_path().string();
+    TScriptRunner runner(host, presenter, baseDir);
+    const TScriptResult result = runner.Run(steps);
+    if (result.Ok)
+        return 0;
+    std::cerr << "budget-host: " << path << ":" << result.Line << ": " << result.Source << ": " << result.Message
+              << "\n";
+    return 1;
 }
 
 } // namespace
@@ -36,7 +72,11 @@ int main(int argc, char** argv)
         std::cerr << "budget-host: " << error << "\n" << HostUsage();
         return 2;
     }
-    if (!options.ScreenshotFile.empty() && !HasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
+    const bool scripted = !options.ScriptFile.empty();
+    std::vector<TScriptStep> steps;
+    if (scripted && !ReadScript(options.ScriptFile, steps))
+        return 1;
+    if ((scripted || (!options.ScreenshotFile.empty() && !HasDisplay())) && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QApplication qtApp(argc, argv);
@@ -50,15 +90,26 @@ int main(int argc, char** argv)
 
     const bool unattended = !options.ScreenshotFile.empty();
     std::unique_ptr<IPresenter> presenter;
-    if (unattended)
+    TScriptPresenter* scriptPresenter = nullptr;
+    if (scripted) {
+        auto owned = std::make_unique<TScriptPresenter>();
+        scriptPresenter = owned.get();
+        presenter = std::move(owned);
+    } else if (unattended) {
         presenter = std::make_unique<TConsolePresenter>();
-    THost host(options, exePath, std::move(presenter));
-    if (!host.PrepareDatabase(error))
+    }
+    THost host(options, exePath, std::move(presenter)); // owns the presenter
+    if (!host.PrepareDatabase(error)) {
         std::cerr << "budget-host: " << error << "\n";
+        if (scripted)
+            return 1;
+    }
 
     host.Frame()->Show();
     if (!options.OpenClass.empty())
         host.OpenWindow(options.OpenClass);
+    if (scripted)
+        return RunScript(host, *scriptPresenter, options.ScriptFile, steps);
 
     int exitCode = 0;
     if (unattended) {

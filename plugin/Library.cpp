@@ -1,10 +1,12 @@
 // Main file of the BudgetConfirm plug-in library.
 #include "plugin/ModuleLifetime.h"
 
+#include "forms/bwnBudgetConfirm.h"
+
 namespace {
 
 struct TLibrary {
-    TLibrary() { StartModule(nullptr); }
+    TLibrary() { StartModule(RegisterBudgetConfirm); }
     ~TLibrary() { StopModule(); }
 };
 

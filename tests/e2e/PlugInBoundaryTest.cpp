@@ -3,6 +3,8 @@
 #include "host/Host.h"
 #include "host/HostFrame.h"
 
+#include "data/untDbManager.h"
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
 
@@ -186,14 +188,13 @@ protected:
     RealPlugInTest() : PlugInBoundaryTest(BUDGET_PLUGIN) {}
 };
 
-TEST_F(RealPlugInTest, BudgetWindowIsNotRegisteredYet)
+TEST_F(RealPlugInTest, BudgetWindowIsRegistered)
 {
+    Host->DbManager()->GetConnection("Def"); // the host's, closed: it must not be made by the plug-in
     EXPECT_EQ(Open(THostFrame::BudgetWindowClass), 0);
-    EXPECT_EQ(Windows(), 0);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"类TbfrmBudgetConfirm没有进行注册或不存在！"});
-    // The frame's menu command takes the same road.
-    Host->Frame()->mitemBudgetConfirm->Click();
-    EXPECT_EQ(Shown->History.size(), 2u);
+    EXPECT_EQ(Windows(), 1);
+    // No database was prepared: the unit tree's error is shown, not raised to the host.
+    EXPECT_EQ(Messages(), std::vector<std::string>{"指定的AdoConnection没有打开！"});
 }
 
 // Only the entry point leaves either library.

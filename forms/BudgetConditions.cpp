@@ -1,0 +1,24 @@
+#include "forms/BudgetConditions.h"
+
+#include "forms/PrefixLike.h"
+
+TBudgetSql GroupCondition(TAdoConn* connection, const TBudgetGroupKey& key, const TBudgetGroupScope& scope)
+{
+    TBudgetSql condition;
+    condition.Text = "BType = :btype and deptclass = :deptclass and " +
+                     PrefixLikeCondition(connection, "eid", "eid") +
+                     " and mid = :mid and bkid = :bkid and ipid = :ipid and bid = :bid and iid = :iid";
+    condition.Params = {{"btype", scope.BType},
+                        {"deptclass", scope.DeptClass},
+                        {"eid", PrefixLikePattern(connection, key.Eid)},
+                        {"mid", key.Mid},
+                        {"bkid", key.Bkid},
+                        {"ipid", key.Ipid},
+                        {"bid", key.Bid},
+                        {"iid", key.Iid}};
+    if (scope.OwnOffice) {
+        condition.Text += " and budgid in (select budgid from vwBudget where burid = :office)";
+        condition.Params.push_back({"office", scope.Office});
+    }
+    return condition;
+}

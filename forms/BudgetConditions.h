@@ -1,0 +1,23 @@
+#pragma once
+// The condition on BusiBudget that a summary row of the budget list stands for.
+
+#include "forms/BudgetSql.h"
+
+class TAdoConn;
+
+// The key cells of a summary row.
+struct TBudgetGroupKey {
+    std::string Eid;  // the group's unit code prefix
+    std::string Mid, Bkid, Ipid, Bid, Iid;
+};
+
+// What a summary row's rows share besides the key.
+struct TBudgetGroupScope {
+    std::string BType;
+    std::string DeptClass;
+    bool OwnOffice = false;  // only the rows that vwBudget lists with Office
+    std::string Office;
+};
+
+// BType, deptclass, the unit prefix and the five codes (and the office), joined with "and".
+TBudgetSql GroupCondition(TAdoConn* connection, const TBudgetGroupKey& key, const TBudgetGroupScope& scope);

@@ -1,0 +1,219 @@
+// The components of the budget confirmation window and their settings.
+#include "forms/bwnBudgetConfirm.h"
+
+#include "forms/BudgetIcons.h"
+#include "forms/gunBudget.h"
+
+#include "controls/untDynamicTree.h"
+#include "platform/core/StringList.h"
+#include "platform/grid/NextGrid.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/RadioButton.h"
+#include "platform/ui/RadioGroup.h"
+#include "platform/ui/SpeedButton.h"
+#include "platform/ui/Splitter.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/TreeView.h"
+
+namespace {
+
+template <class T>
+T* NewComponent(TComponent* owner, const char* name)
+{
+    T* component = Create<T>(owner);
+    component->SetName(name);
+    return component;
+}
+
+template <class T>
+T* NewControl(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
+{
+    T* control = NewComponent<T>(owner, name);
+    control->SetParent(parent);
+    control->SetBounds(left, top, width, height);
+    return control;
+}
+
+TToolButton* NewButton(TComponent* owner, TToolBar* bar, const char* name, const char* caption, const char* hint,
+                       int image, bool visible)
+{
+    auto* button = NewComponent<TToolButton>(owner, name);
+    button->SetCaption(caption);
+    button->SetHint(hint);
+    button->SetImageIndex(image);
+    button->SetVisible(visible);
+    button->SetParent(bar);
+    return button;
+}
+
+TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const char* name, const char* caption, TShortCut shortCut,
+                   int image, bool visible)
+{
+    auto* item = NewComponent<TMenuItem>(owner, name);
+    item->SetCaption(caption);
+    item->SetShortCut(shortCut);
+    item->SetImageIndex(image);
+    item->SetVisible(visible);
+    parent->Add(item);
+    return item;
+}
+
+} // namespace
+
+TbfrmBudgetConfirm::TbfrmBudgetConfirm(TComponent* owner) : TfrmBsTrvTC(owner)
+{
+    SetName("bfrmBudgetConfirm");
+    SetLeft(433);
+    SetTop(228);
+    SetWidth(650);
+    SetHeight(510);
+    SetCaption("预算指标确认");
+
+    ImageList1 = NewComponent<TImageList>(this, "ImageList1");
+    FillUnitImages(ImageList1);
+    ImageList2 = NewComponent<TImageList>(this, "ImageList2");
+    FillCommandImages(ImageList2);
+
+    CreateCommands();
+    CreateLeftPane();
+    CreateRightPane();
+
+    DytDept = NewComponent<TDynamicTree>(this, "DytDept");
+    DytDept->SetTreeView(trvList);
+    DytDept->SetLoadAll(true);
+    DytDept->SetAutoExpandKind(aekFirstLeaf);
+    DytDept->SyncDataLoad = true;
+    DytDept->OnAfterAddNode = [](TObject*, TFields*, TTreeNode* node, TItemInfo* item) {
+        node->ImageIndex = item->IsLeaf ? uiUnit : uiFolder;
+        node->SelectedIndex = item->IsLeaf ? uiUnit : uiFolderOpen;
+    };
+
+    BindEvents();
+}
+
+void TbfrmBudgetConfirm::CreateCommands()
+{
+    tblChildMain->SetButtonHeight(35);
+    tblChildMain->SetButtonWidth(43);
+    tblChildMain->SetImages(ImageList2);
+    tblChildMain->SetShowHint(true);
+    tbtnConfirm = NewButton(this, tblChildMain, "tbtnConfirm", " 确认 ", "", biConfirm, true);
+    tbtnCancel = NewButton(this, tblChildMain, "tbtnCancel", " 撤销 ", "", biCancel, true);
+    tbtnMod = NewButton(this, tblChildMain, "tbtnMod", " 修改 ", "修改", biEdit, false);
+    tbtnDel = NewButton(this, tblChildMain, "tbtnDel", " 删除 ", "删除", biDelete, false);
+    ToolButton4 = NewComponent<TToolButton>(this, "ToolButton4");
+    ToolButton4->SetStyle(tbsSeparator);
+    ToolButton4->SetWidth(8);
+    ToolButton4->SetParent(tblChildMain);
+    tbtnColse = NewButton(this, tblChildMain, "tbtnColse", " 退出 ", "退出", biExit, true);
+
+    mnuChildMain->SetImages(ImageList2);
+    mnuShowUT = NewItem(this, mitemOption, "mnuShowUT", "显示/关闭单位树", 0, -1, true);
+    mnuShowUT->SetChecked(true);
+    N1 = NewItem(this, mitemOption, "N1", "-", 0, -1, true);
+    mnuColse = NewItem(this, mitemOption, "mnuColse", "退出", 0, biExit, true);
+    mnuCheck = NewItem(this, mitemDataVind, "mnuCheck", "确认", ShortCut('A', ssCtrl), biConfirm, true);
+    mnuCancel = NewItem(this, mitemDataVind, "mnuCancel", "撤销", ShortCut('C', ssCtrl), biCancel, true);
+    mnuMod = NewItem(this, mitemDataVind, "mnuMod", "修改", ShortCut('E', ssCtrl), biEdit, false);
+    mnuDel = NewItem(this, mitemDataVind, "mnuDel", "删除", ShortCut('D', ssCtrl), biDelete, false);
+    N6 = NewItem(this, mitemDataVind, "N6", "-", 0, -1, true);
+}
+
+void TbfrmBudgetConfirm::CreateLeftPane()
+{
+    pnlLeft->SetWidth(233);
+
+    Panel1 = NewControl<TPanel>(this, pnlLeft, "Panel1", 1, 1, 231, 136);
+    Panel1->SetAlign(alTop);
+    Panel1->SetBevelOuter(bvNone);
+    Panel1->SetCaption("");
+
+    sbtnHindUT = NewControl<TSpeedButton>(this, Panel1, "sbtnHindUT", 204, 6, 21, 20);
+    sbtnHindUT->SetFlat(true);
+    TFont bold = sbtnHindUT->Font();
+    bold.Height = -16;
+    bold.Style = fsBold;
+    sbtnHindUT->SetFont(bold);
+    sbtnHindUT->SetGlyph(siArrowLeft);
+
+    Panel2 = NewControl<TPanel>(this, Panel1, "Panel2", 0, 30, 231, 65);
+    Panel2->SetAlign(alBottom);
+    Panel2->SetBevelInner(bvLowered);
+    Panel2->SetCaption("");
+    Label2 = NewControl<TLabel>(this, Panel2, "Label2", 12, 13, 48, 12);
+    Label2->SetCaption("指标类型");
+    cobBType = NewControl<TComboBox>(this, Panel2, "cobBType", 66, 9, 135, 20);
+    cobBType->SetStyle(csDropDownList);
+    rbtnSum = NewControl<TRadioButton>(this, Panel2, "rbtnSum", 20, 40, 60, 17);
+    rbtnSum->SetCaption("汇总");
+    rbtnSum->SetChecked(true);
+    rbtnDetail = NewControl<TRadioButton>(this, Panel2, "rbtnDetail", 108, 40, 60, 17);
+    rbtnDetail->SetCaption("明细");
+
+    rgpShowEid = NewControl<TRadioGroup>(this, Panel1, "rgpShowEid", 0, 95, 231, 41);
+    rgpShowEid->SetAlign(alBottom);
+    rgpShowEid->SetCaption("");
+    rgpShowEid->SetColumns(2);
+    rgpShowEid->Items()->Add("显示代录单位");
+    rgpShowEid->Items()->Add("显示全部单位");
+    rgpShowEid->SetItemIndex(0);
+
+    trvList->ReadOnly = true;
+    trvList->HideSelection = false;
+    trvList->Images = ImageList1;
+}
+
+void TbfrmBudgetConfirm::CreateRightPane()
+{
+    pnlBTop->SetAlign(alClient);
+    pnlTopMessage->SetAlign(alTop);
+    pnlTopMessage->SetTop(0);
+    pnlTopMessage->SetHeight(33);
+    pnlTopMessage->SetBevelInner(bvLowered);
+    rbtnNO = NewControl<TRadioButton>(this, pnlTopMessage, "rbtnNO", 16, 8, 70, 17);
+    rbtnNO->SetCaption("未确认");
+    rbtnNO->SetChecked(true);
+    rbtnOK = NewControl<TRadioButton>(this, pnlTopMessage, "rbtnOK", 100, 8, 70, 17);
+    rbtnOK->SetCaption("已确认");
+
+    pmenu = NewComponent<TPopupMenu>(this, "pmenu");
+    pmuAll = NewItem(this, pmenu->Items(), "pmuAll", "全选", 0, -1, true);
+    pmuClear = NewItem(this, pmenu->Items(), "pmuClear", "全清", 0, -1, true);
+
+    ngdBudget = NewControl<TNextGrid>(this, pnlRightTop, "ngdBudget", 1, 1, 400, 300);
+    ngdBudget->SetAlign(alClient);
+    ngdBudget->SetPopupMenu(pmenu);
+
+    pnlBBotton->SetVisible(false);
+    Splitter2->SetVisible(false);
+}
+
+void TbfrmBudgetConfirm::BindEvents()
+{
+    tbtnConfirm->OnClick = [this](TObject* sender) { tbtnConfirmClick(sender); };
+    tbtnCancel->OnClick = [this](TObject* sender) { tbtnCancelClick(sender); };
+    tbtnMod->OnClick = [this](TObject* sender) { tbtnModClick(sender); };
+    tbtnDel->OnClick = [this](TObject* sender) { tbtnDelClick(sender); };
+    tbtnColse->OnClick = [this](TObject* sender) { tbtnColseClick(sender); };
+    mnuShowUT->OnClick = [this](TObject* sender) { mnuShowUTClick(sender); };
+    mnuColse->OnClick = [this](TObject* sender) { tbtnColseClick(sender); };
+    // The menu's confirm and withdraw do what the tool buttons do.
+    mnuCheck->OnClick = [this](TObject* sender) { tbtnConfirmClick(sender); };
+    mnuCancel->OnClick = [this](TObject* sender) { tbtnCancelClick(sender); };
+    mnuMod->OnClick = [this](TObject* sender) { tbtnModClick(sender); };
+    mnuDel->OnClick = [this](TObject* sender) { tbtnDelClick(sender); };
+    sbtnHindUT->OnClick = [this](TObject* sender) { sbtnHindUTClick(sender); };
+    cobBType->OnChange = [this](TObject* sender) { cobBTypeChange(sender); };
+    for (TRadioButton* button : {rbtnSum, rbtnDetail, rbtnNO, rbtnOK})
+        button->OnClick = [this](TObject* sender) { rbtnNOClick(sender); };
+    rgpShowEid->OnClick = [this](TObject* sender) { rgpShowEidClick(sender); };
+    trvList->OnChange = [this](TObject* sender, TTreeNode* node) { trvListChange(sender, node); };
+    Splitter1->OnMoved = [this](TObject* sender) { Splitter1Moved(sender); };
+    ngdBudget->OnDblClick = [this](TObject* sender) { tbtnModClick(sender); };
+    pmuAll->OnClick = [this](TObject* sender) { pmuAllClick(sender); };
+    pmuClear->OnClick = [this](TObject* sender) { pmuClearClick(sender); };
+}

@@ -1,0 +1,47 @@
+#include "forms/UnitScope.h"
+
+#include "forms/BudgetContext.h"
+#include "forms/PrefixLike.h"
+
+#include "data/untDataBase.h"
+#include "plugin/PlugInState.h"
+
+namespace {
+
+std::string UnitCodeOf(TFieldRecord* unit)
+{
+    std::string code;
+    if (unit)
+        FieldValueToStr(*unit->GetFieldItem(0), code);
+    return code;
+}
+
+} // namespace
+
+bool IsHeadUnitUser(TFieldRecord* unit)
+{
+    if (!HasCurrentUnit())
+        return false;
+    const std::string code = UnitCodeOf(unit);
+    if (code.size() != 6)
+        return false;
+    return code.substr(3, 3) == "001" && PubVariables->SysParam &&
+           SysText(PubVariables->SysParam->HeadUnitSwitch) == "1";
+}
+
+bool IsSingleUnitScope(TFieldRecord* unit)
+{
+    if (IsHeadUnitUser(unit) || !HasCurrentUnit())
+        return false;
+    try {
+        TAdoConn* connection = DefConnection();
+        const std::string prefix = ParentPrefix(UnitCodeOf(unit));
+        IPtr<IARQuery> query;
+        if (!OpenDefSql("select * from pubdept where " + PrefixLikeCondition(connection, "eid", "eid"),
+                        {{"eid", PrefixLikePattern(connection, prefix)}}, query))
+            return false;
+        return query->GetDataSet()->RecordCount() <= 2;
+    } catch (const Exception&) {
+        return false; // no "Def" connection to count on
+    }
+}

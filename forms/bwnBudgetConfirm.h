@@ -1,0 +1,121 @@
+#pragma once
+// The budget indicator confirmation window: the unit tree and the filters on
+// the left, the budget list on the right; ticked rows are confirmed, withdrawn
+// or deleted in BusiBudget.
+
+#include "forms/wnBsTrvTC.h"
+
+#include <memory>
+#include <string>
+
+class TBudgetManage;
+class TComboBox;
+class TDynamicTree;
+class TImageList;
+class TLabel;
+class TNextGrid;
+class TNextGridManager;
+class TPopupMenu;
+class TRadioButton;
+class TRadioGroup;
+class TSpeedButton;
+class TToolButton;
+class TTreeNode;
+
+// The grid manager of the budget list; replaced by every refresh, emptied when the window closes.
+extern std::unique_ptr<TNextGridManager, TFree> BudgetGridManager;
+
+class TbfrmBudgetConfirm : public TfrmBsTrvTC {
+    T_CLASS(TbfrmBudgetConfirm, TfrmBsTrvTC)
+public:
+    explicit TbfrmBudgetConfirm(TComponent* owner);
+    // Frees what closing would have freed when the window goes without closing.
+    ~TbfrmBudgetConfirm() override;
+
+    TImageList* ImageList1;
+    TImageList* ImageList2;
+    TToolButton* tbtnConfirm;
+    TToolButton* tbtnCancel;
+    TToolButton* tbtnMod;
+    TToolButton* tbtnDel;
+    TToolButton* ToolButton4;
+    TToolButton* tbtnColse;
+    TMenuItem* mnuShowUT;
+    TMenuItem* N1;
+    TMenuItem* mnuColse;
+    TMenuItem* mnuCheck;
+    TMenuItem* mnuCancel;
+    TMenuItem* mnuMod;
+    TMenuItem* mnuDel;
+    TMenuItem* N6;
+    TPanel* Panel1;
+    TSpeedButton* sbtnHindUT;
+    TPanel* Panel2;
+    TLabel* Label2;
+    TComboBox* cobBType;
+    TRadioButton* rbtnSum;
+    TRadioButton* rbtnDetail;
+    TRadioGroup* rgpShowEid;
+    TRadioButton* rbtnNO;
+    TRadioButton* rbtnOK;
+    TNextGrid* ngdBudget;
+    TPopupMenu* pmenu;
+    TMenuItem* pmuAll;
+    TMenuItem* pmuClear;
+    TDynamicTree* DytDept;
+
+    // Event handlers.
+    void FormCreate(TObject* sender) override;
+    void FormShow(TObject* sender) override;
+    void FormClose(TObject* sender, TCloseAction& action) override;
+    void cobBTypeChange(TObject* sender);
+    void rbtnNOClick(TObject* sender);
+    void tbtnConfirmClick(TObject* sender);
+    void tbtnCancelClick(TObject* sender);
+    void tbtnDelClick(TObject* sender);
+    void tbtnModClick(TObject* sender);
+    void trvListChange(TObject* sender, TTreeNode* node);
+    void rgpShowEidClick(TObject* sender);
+    void mnuShowUTClick(TObject* sender);
+    void sbtnHindUTClick(TObject* sender);
+    void Splitter1Moved(TObject* sender);
+    void pmuAllClick(TObject* sender);
+    void pmuClearClick(TObject* sender);
+    void tbtnColseClick(TObject* sender);
+
+    // The unit code prefix of the list.
+    const std::string& DeptPrefix() const { return FDeptPrefix; }
+    // The budget type code of the list.
+    const std::string& BType() const { return FBType; }
+    TBudgetManage* BudgetManage() const { return FBudgetManage.get(); }
+
+    void RefreshBudgetList();
+    void InitGridColumns();
+    void InitDeptTree();
+    void SetRowsStatus(const std::string& status);
+    // 1 when the last ticked row was deleted, 0 otherwise.
+    int DeleteTickedRows();
+    void UpdateButtons();
+
+private:
+    void CreateCommands();
+    void CreateLeftPane();
+    void CreateRightPane();
+    void BindEvents();
+    void ReleaseGridManager();
+    // The grid row's "chk" cell reads exactly "True".
+    bool RowTicked(int row) const;
+    bool AnyRowTicked() const;
+    // The totals row: its key cells hold no budget keys.
+    bool IsTotalsRow(int row) const;
+    std::string CellText(int row, const std::string& name) const;
+    // The nothing-ticked prompt of confirm and withdraw.
+    void ConfirmTicked(const std::string& status);
+
+    std::string FDeptPrefix;
+    std::string FBType;
+    std::unique_ptr<TBudgetManage, TFree> FBudgetManage;
+};
+
+// Registers the window class with the module's class registry.
+void RegisterBudgetConfirm();

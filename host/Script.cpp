@@ -1,0 +1,178 @@
+#include "host/Script.h"
+
+#include "platform/ui/Types.h"
+
+#include <charconv>
+
+namespace {
+
+const char* const Blanks = " \t";
+
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(Blanks);
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+}
+
+// Splits off the first word; the rest is trimmed.
+void SplitWord(const std::string& text, std::string& word, std::string& rest)
+{
+    const size_t end = text.find_first_of(Blanks);
+    word = text.substr(0, end);
+    rest = end == std::string::npos ? std::string() : Trim(text.substr(end));
+}
+
+bool ParseRow(const std::string& text, int& row)
+{
+    const char* end = text.data() + text.size();
+    auto [stop, code] = std::from_chars(text.data(), end, row);
+    return code == std::errc() && stop == end && row >= 0;
+}
+
+struct TStepName {
+    const char* Word;
+    TStepKind Kind;
+    const char* Argument; // what the step needs after its word; nullptr for nothing
+};
+
+const TStepName StepNames[] = {
+    {"open", TStepKind::Open, "a window class"},
+    {"click", TStepKind::Click, "a component name"},
+    {"choose", TStepKind::Choose, "a component name and an item"},
+    {"select-node", TStepKind::SelectNode, "a unit code or top"},
+    {"tick", TStepKind::Tick, "a row number"},
+    {"untick", TStepKind::Untick, "a row number"},
+    {"answer", TStepKind::Answer, "yes, no, ok or cancel"},
+    {"expect-message", TStepKind::ExpectMessage, "a message text"},
+    {"write-grid", TStepKind::WriteGrid, "a file name"},
+    {"write-tree", TStepKind::WriteTree, "a file name"},
+    {"screenshot", TStepKind::Screenshot, "a file name"},
+    {"close", TStepKind::Close, nullptr},
+};
+
+// Fills the step's fields from the text after its word; false with a message.
+bool ParseArgument(TScriptStep& step, const std::string& rest, std::string& message)
+{
+    switch (step.Kind) {
+    case TStepKind::Choose: {
+        SplitWord(rest, step.Target, step.Item);
+        if (step.Item.empty()) {
+            message = "choose needs a component name and an item";
+            return false;
+        }
+        return true;
+    }
+    case TStepKind::Tick:
+    case TStepKind::Untick:
+        if (!ParseRow(rest, step.Row)) {
+            message = "not a row number: " + rest;
+            return false;
+        }
+        return true;
+    case TStepKind::Answer: {
+        const struct { const char* Word; int Answer; } answers[] = {
+            {"yes", IDYES}, {"no", IDNO}, {"ok", IDOK}, {"cancel", IDCANCEL}};
+        for (const auto& a : answers)
+            if (rest == a.Word) {
+                step.Answer = a.Answer;
+                return true;
+            }
+        message = "answer needs yes, no, ok or cancel, not " + rest;
+        return false;
+    }
+    case TStepKind::ExpectMessage: {
+        const size_t bar = rest.rfind('|');
+        step.Target = Trim(rest.substr(0, bar));
+        if (bar != std::string::npos)
+            step.Caption = Trim(rest.substr(bar + 1));
+        return true;
+    }
+    default:
+        step.Target = rest;
+        return true;
+    }
+}
+
+} // namespace
+
+std::string ScriptStepsUsage()
+{
+    return "Script steps (one a line; blank lines and lines starting with # are skipped):\n"
+           "  open CLASS               open the plug-in window of that class\n"
+           "  click NAME               click a tool button, menu item, popup menu item,\n"
+           "                           radio button or speed button of the active window;\n"
+           "                           a disabled or hidden one fails the step\n"
+           "  choose NAME ITEM         choose a combo box or radio group item by its text\n"
+           "                           or, when no item has that text, by its 0-based index\n"
+           "  select-node CODE|top     select the tree node whose text is CODE or starts\n"
+           "                           with \"CODE \"; top selects the first node\n"
+           "  tick ROW, untick ROW     tick or untick a grid row's check box (rows from 0)\n"
+           "                           through the grid's edit rules; a refused edit fails\n"
+           "  answer yes|no|ok|cancel  the answer to the next message box (a message box\n"
+           "                           with only OK needs none; an unanswered question is\n"
+           "                           answered no or cancel and fails the step)\n"
+           "  expect-message TEXT [| CAPTION]\n"
+           "                           fail unless the last message box shown since the\n"
+           "                           previous expect-message had that text and caption\n"
+           "  write-grid FILE          the grid as TSV: the column names, then each row's\n"
+           "                           cell texts as read back (tabs and line breaks in a\n"
+           "                           cell written as \\t and \\n, a backslash as \\\\)\n"
+           "  write-tree FILE          each tree node's text, indented two spaces a level\n"
+           "  screenshot FILE          the host frame as PNG\n"
+           "  close                    close the active window\n"
+           "Relative file names are taken from the script file's folder. Every step runs on\n"
+           "the active window. The first failing step stops the run: its line and the reason\n"
+           "go to stderr and the exit code is 1.\n";
+}
+
+bool ParseScript(const std::string& text, std::vector<TScriptStep>& steps, TScriptError& error)
+{
+    steps.clear();
+    size_t start = 0;
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        start = 3;
+    for (int line = 1; start <= text.size(); ++line) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string source = text.substr(start, end - start);
+        start = end + 1;
+        if (!source.empty() && source.back() == '\r')
+            source.pop_back();
+        source = Trim(source);
+        if (source.empty() || source[0] == '#')
+            continue;
+
+        std::string word, rest;
+        SplitWord(source, word, rest);
+        const TStepName* name = nullptr;
+        for (const TStepName& candidate : StepNames)
+            if (word == candidate.Word)
+                name = &candidate;
+        if (!name) {
+            error = {line, "unknown step: " + word};
+            return false;
+        }
+        if (!name->Argument && !rest.empty()) {
+            error = {line, word + " takes nothing after it"};
+            return false;
+        }
+        if (name->Argument && rest.empty()) {
+            error = {line, word + " needs " + name->Argument};
+            return false;
+        }
+        TScriptStep step;
+        step.Line = line;
+        step.Kind = name->Kind;
+        step.Source = source;
+        std::string message;
+        if (!ParseArgument(step, rest, message)) {
+            error = {line, message};
+            return false;
+        }
+        steps.push_back(std::move(step));
+    }
+    return true;
+}

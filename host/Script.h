@@ -1,0 +1,56 @@
+#pragma once
+// The automation script of budget-host --script: one step a line, as a user
+// would work the open window. Blank lines and lines starting with # are skipped.
+//
+//   open CLASS                   open the plug-in window of that class
+//   click NAME                   click a tool button, menu item (popup menu items
+//                                too), radio button or speed button; a disabled or
+//                                hidden one fails the step
+//   choose NAME ITEM             choose a combo box or radio group item by its text
+//                                or, failing that, by its 0-based index
+//   select-node CODE | top       select the tree node whose text is CODE or starts
+//                                with "CODE "; top selects the first node
+//   tick ROW / untick ROW        tick or untick the check box of a grid row
+//                                (0-based) through the grid's edit rules; a refused
+//                                edit fails the step, a row already so is left as is
+//   answer yes|no|ok|cancel      the answer to the next message box
+//   expect-message TEXT [| CAPTION]
+//                                fail unless the last message box since the previous
+//                                expect-message had that text (and caption)
+//   write-grid FILE              the grid as TSV: column names, then each row's cells
+//   write-tree FILE              each tree node's text, two spaces per level
+//   screenshot FILE              the host frame as PNG
+//   close                        close the active window
+//
+// Relative file names are taken from the script file's folder.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class TStepKind {
+    Open, Click, Choose, SelectNode, Tick, Untick, Answer, ExpectMessage,
+    WriteGrid, WriteTree, Screenshot, Close
+};
+
+struct TScriptStep {
+    int Line = 0;               // 1-based line in the script
+    TStepKind Kind = TStepKind::Close;
+    std::string Source;         // the line as written, trimmed
+    std::string Target;         // class, component name, node code or file name
+    std::string Item;           // choose: item text or index
+    int Row = -1;               // tick, untick
+    int Answer = 0;             // answer: IDYES, IDNO, IDOK or IDCANCEL
+    std::optional<std::string> Caption; // expect-message
+};
+
+struct TScriptError {
+    int Line = 0;
+    std::string Message;
+};
+
+// The usage lines of the steps, for --help.
+std::string ScriptStepsUsage();
+
+// Parses the whole script; false with the first bad line in error.
+bool ParseScript(const std::string& text, std::vector<TScriptStep>& steps, TScriptError& error);

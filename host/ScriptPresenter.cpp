@@ -1,0 +1,11 @@
+#include "host/ScriptPresenter.h"
+
+int TScriptPresenter::MessageBox(const std::string& text, const std::string& caption, int flags)
+{
+    const int type = flags & MB_TYPEMASK;
+    if (!Answers.empty() || type == MB_OK)
+        return TRecordingPresenter::MessageBox(text, caption, flags);
+    History.push_back({text, caption, flags});
+    Unanswered = text;
+    return type == MB_YESNO ? IDNO : IDCANCEL;
+}

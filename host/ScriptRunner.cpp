@@ -1,0 +1,327 @@
+#include "host/ScriptRunner.h"
+
+#include "host/ComponentLookup.h"
+#include "host/Host.h"
+#include "host/HostFrame.h"
+#include "host/ScriptPresenter.h"
+#include "host/TsvWriter.h"
+
+#include "platform/core/Exception.h"
+#include "platform/core/StringList.h"
+#include "platform/grid/NextGrid.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/RadioButton.h"
+#include "platform/ui/RadioGroup.h"
+#include "platform/ui/Screenshot.h"
+#include "platform/ui/SpeedButton.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/TreeView.h"
+
+#include <charconv>
+#include <filesystem>
+
+namespace {
+
+bool ParseIndex(const std::string& text, int& index)
+{
+    const char* end = text.data() + text.size();
+    auto [stop, code] = std::from_chars(text.data(), end, index);
+    return code == std::errc() && stop == end;
+}
+
+// The item of that text, else the item of that index; -1 when neither.
+int ItemOf(const TStrings& items, const std::string& item)
+{
+    for (int i = 0; i < items.Count(); ++i)
+        if (items.Get(i) == item)
+            return i;
+    int index = -1;
+    return ParseIndex(item, index) && index >= 0 && index < items.Count() ? index : -1;
+}
+
+// Depth first, the node whose text is code or starts with code and a space.
+TTreeNode* FindNode(TTreeNode* node, const std::string& code)
+{
+    for (; node; node = node->GetNextSibling()) {
+        const std::string& text = node->Text();
+        if (text == code || text.rfind(code + " ", 0) == 0)
+            return node;
+        if (TTreeNode* found = FindNode(node->GetFirstChild(), code))
+            return found;
+    }
+    return nullptr;
+}
+
+// The first visible check-box column; -1 when none.
+int TickColumn(const TNextGrid& grid)
+{
+    for (int col = 0; col < grid.Columns().Count(); ++col)
+        if (grid.Columns()[col]->IsCheckBox() && grid.Columns()[col]->Visible())
+            return col;
+    return -1;
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+} // namespace
+
+TScriptRunner::TScriptRunner(THost& host, TScriptPresenter& presenter, std::string baseDir)
+    : FHost(host), FPresenter(presenter), FBaseDir(std::move(baseDir))
+{
+}
+
+TScriptResult TScriptRunner::Run(const std::vector<TScriptStep>& steps)
+{
+    for (const TScriptStep& step : steps) {
+        std::string message = RunStep(step);
+        if (!message.empty())
+            return {false, step.Line, step.Source, message};
+    }
+    if (!FAnswerLines.empty()) {
+        const int line = FAnswerLines.front();
+        for (const TScriptStep& step : steps)
+            if (step.Line == line)
+                return {false, line, step.Source, "no message box took this answer"};
+    }
+    return {};
+}
+
+std::string TScriptRunner::RunStep(const TScriptStep& step)
+{
+    const size_t shownBefore = FPresenter.History.size();
+    FPresenter.Unanswered.clear();
+    std::string message;
+    try {
+        message = Dispatch(step);
+        Settle();
+    } catch (const std::exception& error) {
+        message = std::string("error: ") + error.what();
+    }
+    while (FAnswerLines.size() > FPresenter.Answers.size())
+        FAnswerLines.erase(FAnswerLines.begin());
+    if (!message.empty())
+        return message;
+    for (size_t i = shownBefore; i < FPresenter.History.size(); ++i)
+        if (FPresenter.History[i].Flags == -1)
+            return "error shown: " + FPresenter.History[i].Text;
+    if (!FPresenter.Unanswered.empty())
+        return "no answer for the question " + Quoted(FPresenter.Unanswered) + " (answered no)";
+    return {};
+}
+
+std::string TScriptRunner::Dispatch(const TScriptStep& step)
+{
+    switch (step.Kind) {
+    case TStepKind::Open: return Open(step.Target);
+    case TStepKind::Click: return Click(step.Target);
+    case TStepKind::Choose: return Choose(step.Target, step.Item);
+    case TStepKind::SelectNode: return SelectNode(step.Target);
+    case TStepKind::Tick: return SetTick(step.Row, true);
+    case TStepKind::Untick: return SetTick(step.Row, false);
+    case TStepKind::Answer:
+        FPresenter.Answers.push_back(step.Answer);
+        FAnswerLines.push_back(step.Line);
+        return {};
+    case TStepKind::ExpectMessage: return ExpectMessage(step);
+    case TStepKind::WriteGrid: return WriteGrid(step.Target);
+    case TStepKind::WriteTree: return WriteTree(step.Target);
+    case TStepKind::Screenshot: return Screenshot(step.Target);
+    case TStepKind::Close: return CloseWindow();
+    }
+    return "unknown step";
+}
+
+std::string TScriptRunner::Open(const std::string& className)
+{
+    if (FHost.OpenWindow(className) != 0)
+        return "the window " + className + " did not open";
+    return {};
+}
+
+std::string TScriptRunner::Click(const std::string& name)
+{
+    std::string error;
+    TCustomForm* window = Window(error);
+    TComponent* component = window ? FindNamed(window, name) : nullptr;
+    if (!component)
+        component = FindNamed(FHost.Frame(), name);
+    if (!component)
+        return "no component " + name;
+
+    if (auto* item = As<TMenuItem>(component)) {
+        if (std::string why = Unreachable(item); !why.empty())
+            return why;
+        item->Click();
+        return {};
+    }
+    auto* control = As<TControl>(component);
+    const bool clickable = As<TToolButton>(component) || As<TRadioButton>(component) || As<TSpeedButton>(component);
+    if (!control || !clickable)
+        return name + " is a " + component->ClassName() + ", not a button or menu item";
+    if (std::string why = Unreachable(control); !why.empty())
+        return why;
+    if (auto* radio = As<TRadioButton>(component))
+        radio->SetChecked(true); // a click checks it; on a checked one it does nothing
+    else
+        control->Click();
+    return {};
+}
+
+std::string TScriptRunner::Choose(const std::string& name, const std::string& item)
+{
+    std::string error;
+    TCustomForm* window = Window(error);
+    if (!window)
+        return error;
+    TComponent* component = FindNamed(window, name);
+    if (!component)
+        return "no component " + name;
+    auto* combo = As<TComboBox>(component);
+    auto* group = As<TRadioGroup>(component);
+    if (!combo && !group)
+        return name + " is a " + component->ClassName() + ", not a combo box or radio group";
+    if (std::string why = Unreachable(static_cast<TControl*>(component)); !why.empty())
+        return why;
+    const int index = ItemOf(combo ? *combo->Items() : *group->Items(), item);
+    if (index < 0)
+        return name + " has no item " + Quoted(item);
+    if (combo) {
+        combo->SetItemIndex(index);
+        combo->Change(); // a user's choice raises it, even of the current item
+    } else {
+        group->SetItemIndex(index);
+    }
+    return {};
+}
+
+std::string TScriptRunner::SelectNode(const std::string& code)
+{
+    std::string error;
+    TCustomForm* window = Window(error);
+    if (!window)
+        return error;
+    auto* tree = FindFirstOf<TTreeView>(window);
+    if (!tree)
+        return "the window has no tree view";
+    if (std::string why = Unreachable(tree); !why.empty())
+        return why;
+    TTreeNode* node = code == "top" ? tree->GetFirstNode() : FindNode(tree->GetFirstNode(), code);
+    if (!node)
+        return "no tree node " + code;
+    for (TTreeNode* parent = node->Parent(); parent; parent = parent->Parent())
+        if (!parent->Expanded())
+            parent->Expand();
+    tree->SetSelected(node);
+    return {};
+}
+
+std::string TScriptRunner::SetTick(int row, bool ticked)
+{
+    std::string error;
+    TCustomForm* window = Window(error);
+    if (!window)
+        return error;
+    auto* grid = FindFirstOf<TNextGrid>(window);
+    if (!grid)
+        return "the window has no grid";
+    if (std::string why = Unreachable(grid); !why.empty())
+        return why;
+    const int col = TickColumn(*grid);
+    if (col < 0)
+        return grid->Name() + " has no check box column";
+    if (row >= grid->RowCount())
+        return "no row " + std::to_string(row) + " (" + std::to_string(grid->RowCount()) + " rows)";
+    if ((grid->Cells(col, row) == "True") == ticked)
+        return {};
+    if (!grid->UserToggleCell(col, row))
+        return grid->Name() + " refused the edit of row " + std::to_string(row);
+    return {};
+}
+
+std::string TScriptRunner::ExpectMessage(const TScriptStep& step)
+{
+    const auto& shown = FPresenter.History;
+    const TRecordingPresenter::Shown* last = nullptr;
+    for (size_t i = FExpectedUpTo; i < shown.size(); ++i)
+        if (shown[i].Flags != -1)
+            last = &shown[i];
+    FExpectedUpTo = shown.size();
+    if (!last)
+        return "no message box was shown";
+    const bool captionMatches = !step.Caption || *step.Caption == last->Caption;
+    if (last->Text != step.Target || !captionMatches)
+        return "the last message box was " + Quoted(last->Text) + " with caption " + Quoted(last->Caption);
+    return {};
+}
+
+std::string TScriptRunner::WriteGrid(const std::string& file)
+{
+    std::string error;
+    TCustomForm* window = Window(error);
+    if (!window)
+        return error;
+    auto* grid = FindFirstOf<TNextGrid>(window);
+    if (!grid)
+        return "the window has no grid";
+    WriteGridTsv(*grid, PathOf(file), error);
+    return error;
+}
+
+std::string TScriptRunner::WriteTree(const std::string& file)
+{
+    std::string error;
+    TCustomForm* window = Window(error);
+    if (!window)
+        return error;
+    auto* tree = FindFirstOf<TTreeView>(window);
+    if (!tree)
+        return "the window has no tree view";
+    WriteTreeText(*tree, PathOf(file), error);
+    return error;
+}
+
+std::string TScriptRunner::Screenshot(const std::string& file)
+{
+    if (!SaveScreenshot(FHost.Frame(), PathOf(file)))
+        return "cannot save the screenshot " + PathOf(file);
+    return {};
+}
+
+std::string TScriptRunner::CloseWindow()
+{
+    std::string error;
+    TCustomForm* window = Window(error);
+    if (!window)
+        return error;
+    const int before = FHost.Frame()->MDIChildCount();
+    window->Close();
+    Settle();
+    if (FHost.Frame()->MDIChildCount() == before)
+        return "the window did not close";
+    return {};
+}
+
+TCustomForm* TScriptRunner::Window(std::string& error) const
+{
+    TCustomForm* window = FHost.Frame()->ActiveMDIChild();
+    if (!window)
+        error = "no window is open";
+    return window;
+}
+
+std::string TScriptRunner::PathOf(const std::string& file) const
+{
+    const std::filesystem::path path(file);
+    return path.is_absolute() ? file : (std::filesystem::path(FBaseDir) / path).string();
+}
+
+void TScriptRunner::Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        FHost.App()->ProcessMessages();
+}

@@ -1,0 +1,275 @@
+// budget-host --script as a separate program, on a fresh copy of a small
+// generated demo database for every test.
+#include "demo/Connection.h"
+#include "demo/DemoDatabase.h"
+#include "host/ScriptPresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const BudgetWindow = "TbfrmBudgetConfirm";
+
+std::string ReadText(const QString& path)
+{
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');)
+        fields.push_back(field);
+    return fields;
+}
+
+// Line index (0: the column names) of a TSV text, split into fields.
+std::vector<std::string> TsvLine(const std::string& text, int index)
+{
+    std::istringstream in(text);
+    std::string line;
+    for (int i = 0; std::getline(in, line); ++i)
+        if (i == index)
+            return Fields(line);
+    return {};
+}
+
+class ScriptTest : public testing::Test {
+protected:
+    struct TRun {
+        int ExitCode = -1;
+        std::string Errors;
+    };
+
+    static void SetUpTestSuite()
+    {
+        Template = new QTemporaryDir;
+        QString error;
+        ScopedConnection connection(QStringLiteral("QSQLITE"));
+        const bool created = connection.OpenSqlite(Template->filePath(QStringLiteral("demo.db")), &error) &&
+                             CreateDemoDatabase(connection.Db(), DemoSize{40, 600, 1}, &error);
+        ASSERT_TRUE(created) << error.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete Template;
+        Template = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::copy(Template->filePath(QStringLiteral("demo.db")), DbPath()));
+    }
+
+    QString DbPath() const { return FDir.filePath(QStringLiteral("budget.db")); }
+    QString PathOf(const char* name) const { return FDir.filePath(QString::fromUtf8(name)); }
+
+    // Runs the script (its files land beside it) with the given plug-in.
+    TRun Run(const std::string& script, const char* plugIn = BUDGET_PLUGIN)
+    {
+        std::ofstream(PathOf("script.txt").toStdString(), std::ios::binary) << script;
+        QProcess host;
+        host.setProgram(QStringLiteral(BUDGET_HOST));
+        host.setArguments({QStringLiteral("--script"), PathOf("script.txt"), QStringLiteral("--plugin"),
+                           QString::fromUtf8(plugIn), QStringLiteral("--db"),
+                           QStringLiteral("Provider=SQLite;Data Source=") + DbPath()});
+        host.start();
+        TRun run;
+        if (!host.waitForFinished(60000)) {
+            ADD_FAILURE() << "budget-host did not finish";
+            host.kill();
+            host.waitForFinished();
+            return run;
+        }
+        run.ExitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
+        run.Errors = host.readAllStandardError().toStdString();
+        return run;
+    }
+
+    std::map<int, std::string> Statuses()
+    {
+        std::map<int, std::string> statuses;
+        ScopedConnection connection(QStringLiteral("QSQLITE"));
+        QString error;
+        EXPECT_TRUE(connection.OpenSqlite(DbPath(), &error)) << error.toStdString();
+        QSqlQuery query(connection.Db());
+        EXPECT_TRUE(query.exec(QStringLiteral("select budgid, status from BusiBudget")));
+        while (query.next())
+            statuses[query.value(0).toInt()] = query.value(1).toString().toStdString();
+        return statuses;
+    }
+
+    static QTemporaryDir* Template;
+    QTemporaryDir FDir;
+};
+
+QTemporaryDir* ScriptTest::Template = nullptr;
+
+TEST_F(ScriptTest, TestWindowStepsPassAndWriteTheirFiles)
+{
+    const TRun run = Run("# the test window of the tree layout\n"
+                         "open TfrmTestWindow\n"
+                         "click tbtnTest\n"
+                         "click mnuTest\n"
+                         "select-node 教育局\n"
+                         "write-tree tree.txt\n"
+                         "screenshot shot.png\n"
+                         "close\n",
+                         BUDGET_TEST_PLUGIN);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(ReadText(PathOf("tree.txt")), "全部单位\n  财政局\n  教育局\n");
+    EXPECT_EQ(ReadText(PathOf("shot.png")).substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+// The budget window's work: nothing ticked is refused with its message, then
+// two detail rows are confirmed and leave the list; only they change in the database.
+TEST_F(ScriptTest, ConfirmingTwoDetailRows)
+{
+    const std::map<int, std::string> before = Statuses();
+    const TRun run = Run("open TbfrmBudgetConfirm\n"
+                         "click tbtnConfirm\n"
+                         "expect-message 请选择需要确认的预算指标信息! | Kelvador 7.1-操作确认\n"
+                         "click rbtnDetail\n"
+                         "write-grid before.tsv\n"
+                         "tick 0\n"
+                         "tick 2\n"
+                         "click tbtnConfirm\n"
+                         "write-grid after.tsv\n"
+                         "close\n");
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+
+    const std::string listed = ReadText(PathOf("before.tsv"));
+    ASSERT_EQ(TsvLine(listed, 0).at(1), "budgid");
+    const int first = std::stoi(TsvLine(listed, 1).at(1));
+    const int third = std::stoi(TsvLine(listed, 3).at(1));
+    std::map<int, std::string> expected = before;
+    ASSERT_EQ(expected[first], "0");
+    ASSERT_EQ(expected[third], "0");
+    expected[first] = expected[third] = "1";
+    EXPECT_EQ(Statuses(), expected);
+
+    EXPECT_EQ(ReadText(PathOf("after.tsv")),
+              "chk\tbudgid\teid\tecode\tename\tmid\tmname\tbid\tbname\tiid\tiname\tbkid\tbkname\tipid\tipname\tpid\t"
+              "pname\tekid\tekname\tfilename\tvid\tbudgmoney\tduemoney\tbalamoney\tinputdate\tburid\tburname\t"
+              "issecret\tsecret\tbtype\tchild\tbtypechild\tNumId\n"
+              "False\t51\t320001001\t113200015Q1EE7N7U2\t市财政局机关\t2\t政府性基金预算\t2010602\t"
+              "财政一般行政管理事务\t102\t设备购置\t21\t年初预算安排\t2\t项目支出\t2\t财政授权支付\t31002\t"
+              "办公设备购置\t财预〔2025〕66号\t202500000051\t3920.57\t3254.07\t666.5\t2025-02-24\t06\t综合预算处\t"
+              "0\t非密\t1\t年初预算\t1\t1\n"
+              "False\t514\t320001001\t113200015Q1EE7N7U2\t市财政局机关\t1\t一般公共预算\t2080505\t"
+              "机关事业单位基本养老保险缴费支出\t105\t专项业务经费\t21\t年初预算安排\t2\t项目支出\t1\t财政直接支付\t"
+              "30226\t劳务费\t财预〔2025〕289号\t202500000514\t91798.53\t68665.3\t23133.23\t2025-01-26\t06\t"
+              "综合预算处\t0\t非密\t1\t年初预算\t1\t2\n"
+              "False\t157\t320001001\t113200015Q1EE7N7U2\t市财政局机关\t1\t一般公共预算\t2210201\t住房公积金\t"
+              "106\t课题研究\t21\t年初预算安排\t2\t项目支出\t2\t财政授权支付\t30227\t委托业务费\t"
+              "财预〔2025〕255号\t202500000157\t572937.76\t464652.52\t108285.24\t2025-01-04\t06\t综合预算处\t"
+              "0\t非密\t1\t年初预算\t1\t3\n"
+              "False\t合计\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t668656.86\t536571.89\t132084.97\t\t\t\t\t\t\t\t\t\n");
+}
+
+// Choosing a radio group item rebuilds the tree: a unit entered by itself
+// (replaceflag 1) shows only under "显示全部单位".
+TEST_F(ScriptTest, ChoosingTheUnitSetRebuildsTheTree)
+{
+    const TRun run = Run("open TbfrmBudgetConfirm\n"
+                         "write-tree own.txt\n"
+                         "choose rgpShowEid 显示全部单位\n"
+                         "write-tree all.txt\n"
+                         "select-node top\n");
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    const std::string own = ReadText(PathOf("own.txt"));
+    EXPECT_EQ(own.rfind("预算单位\n  320 市本级\n    320001 市财政局\n      320001001 市财政局机关\n", 0), 0u) << own;
+    EXPECT_EQ(own.find("320001008 "), std::string::npos);
+    EXPECT_NE(ReadText(PathOf("all.txt")).find("      320001008 市第三财政所\n"), std::string::npos);
+}
+
+struct TFailingScript {
+    const char* Title;
+    const char* Script;
+    int Line;
+    const char* Reason;
+};
+
+class ScriptFailureTest : public ScriptTest, public testing::WithParamInterface<TFailingScript> {};
+
+TEST_P(ScriptFailureTest, StopsAtTheFailingLine)
+{
+    const TFailingScript& c = GetParam();
+    const std::string script = "open " + std::string(BudgetWindow) + "\n" + c.Script;
+    const TRun run = Run(script);
+    EXPECT_EQ(run.ExitCode, 1) << run.Errors;
+    EXPECT_NE(run.Errors.find("script.txt:" + std::to_string(c.Line) + ": "), std::string::npos) << run.Errors;
+    EXPECT_NE(run.Errors.find(c.Reason), std::string::npos) << run.Errors;
+}
+
+// Every script opens the budget window on line 1 first.
+const TFailingScript FailingScripts[] = {
+    {"UnknownStep", "\n# nothing runs\nfrobnicate now\nclose\n", 4, "unknown step: frobnicate"},
+    {"RowIsNoNumber", "tick first\n", 2, "not a row number"},
+    {"AnswerOfNothing", "answer maybe\n", 2, "answer needs yes, no, ok or cancel"},
+    {"CloseTakesNothing", "close now\n", 2, "close takes nothing"},
+    {"NoSuchComponent", "click tbtnNothing\n", 2, "no component tbtnNothing"},
+    {"NotAButton", "click ngdBudget\n", 2, "not a button or menu item"},
+    {"HiddenToolButton", "click tbtnDel\n", 2, "tbtnDel is hidden"},
+    {"HiddenMenuItem", "click mnuDel\n", 2, "mnuDel is hidden"},
+    {"DisabledToolButton", "click rbtnOK\nclick tbtnConfirm\n", 3, "tbtnConfirm is disabled"},
+    {"ControlInAHiddenPane", "click sbtnHindUT\nclick rbtnDetail\n", 3, "rbtnDetail's parent pnlLeft is hidden"},
+    {"NoSuchComboItem", "choose cobBType 全部\n", 2, "cobBType has no item \"全部\""},
+    {"ComboIndexOutOfRange", "choose cobBType 3\n", 2, "cobBType has no item \"3\""},
+    {"NoSuchNode", "select-node 999\n", 2, "no tree node 999"},
+    {"TotalsRowRefused", "click rbtnDetail\ntick 5\n", 3, "ngdBudget refused the edit of row 5"},
+    {"RowPastTheGrid", "tick 99\n", 2, "no row 99"},
+    {"NoMessageShown", "expect-message 请选择需要确认的预算指标信息!\n", 2, "no message box was shown"},
+    {"OtherCaption", "click tbtnConfirm\nexpect-message 请选择需要确认的预算指标信息! | Kelvador 7.1-提示信息\n", 3,
+     "the last message box was \"请选择需要确认的预算指标信息!\" with caption \"Kelvador 7.1-操作确认\""},
+    {"MessageLookedAtAlready",
+     "click tbtnConfirm\nexpect-message 请选择需要确认的预算指标信息!\nexpect-message 请选择需要确认的预算指标信息!\n", 4,
+     "no message box was shown"},
+    {"AnswerNeverTaken", "answer yes\nclose\n", 2, "no message box took this answer"},
+    {"UnregisteredClass", "open TfrmNothing\n", 2, "error shown: 类TfrmNothing没有进行注册或不存在！"},
+    {"NoWindowLeft", "close\nclose\n", 3, "no window is open"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, ScriptFailureTest, testing::ValuesIn(FailingScripts),
+                         [](const testing::TestParamInfo<TFailingScript>& info) { return info.param.Title; });
+
+// A question without a scripted answer gets the safe answer and is noted; a box with only OK needs none.
+TEST(ScriptPresenterTest, AnswersQuestionsOnlyFromTheScript)
+{
+    const struct { int Flags; int Scripted; int Answer; bool Noted; } cases[] = {
+        {MB_OK | MB_ICONINFORMATION, 0, IDOK, false},
+        {MB_YESNO | MB_ICONQUESTION, 0, IDNO, true},
+        {MB_OKCANCEL, 0, IDCANCEL, true},
+        {MB_YESNO | MB_ICONQUESTION, IDYES, IDYES, false},
+        {MB_OK, IDCANCEL, IDCANCEL, false},
+    };
+    for (const auto& c : cases) {
+        TScriptPresenter presenter;
+        if (c.Scripted)
+            presenter.Answers.push_back(c.Scripted);
+        EXPECT_EQ(presenter.MessageBox("text", "caption", c.Flags), c.Answer) << c.Flags;
+        EXPECT_EQ(presenter.Unanswered.empty(), !c.Noted) << c.Flags;
+        ASSERT_EQ(presenter.History.size(), 1u);
+        EXPECT_EQ(presenter.History[0].Caption, "caption");
+    }
+}
+
+} // namespace
