@@ -6,7 +6,38 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <vector>
+
 T_CLASS_IMPL(TThread)
+
+namespace {
+
+// Workers of threads that freed themselves: they are past their last statement
+// but may still run thread-local clean-up, so they are joined, never detached.
+struct TReaper {
+    std::mutex Lock;
+    std::vector<std::thread> Ended;
+    std::atomic<int> Running{0};
+
+    void JoinEnded()
+    {
+        std::vector<std::thread> ended;
+        {
+            std::lock_guard<std::mutex> lock(Lock);
+            ended.swap(Ended);
+        }
+        for (std::thread& t : ended)
+            t.join();
+    }
+};
+
+TReaper& Reaper()
+{
+    static TReaper reaper;
+    return reaper;
+}
+
+} // namespace
 
 TThread::TThread(bool createSuspended) : FCreateSuspended(createSuspended) {}
 
@@ -33,6 +64,8 @@ void TThread::Resume()
 {
     bool expected = false;
     if (FStarted.compare_exchange_strong(expected, true)) {
+        Reaper().JoinEnded();
+        ++Reaper().Running;
         // The worker waits for FMutex, so FThread is assigned before it runs.
         std::lock_guard<std::mutex> lock(FMutex);
         FThread = std::thread([this] { Run(); });
@@ -52,6 +85,17 @@ void TThread::Synchronize(const std::function<void()>& method)
         return;
     }
     QMetaObject::invokeMethod(QCoreApplication::instance(), method, Qt::BlockingQueuedConnection);
+}
+
+void TThread::WaitForAllThreads()
+{
+    while (Reaper().Running.load() > 0) {
+        if (IsMainThread())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        else
+            std::this_thread::yield();
+    }
+    Reaper().JoinEnded();
 }
 
 void TThread::WaitFor()
@@ -96,7 +140,13 @@ void TThread::Finish()
     }
     FDone.notify_all();
     if (freeSelf) {
-        FThread.detach();
+        {
+            std::lock_guard<std::mutex> lock(Reaper().Lock);
+            Reaper().Ended.push_back(std::move(FThread));
+        }
+        --Reaper().Running;
         TObject::Free(this);
+    } else {
+        --Reaper().Running;
     }
 }

@@ -34,6 +34,9 @@ public:
     void Synchronize(const std::function<void()>& method);
 
     static bool IsMainThread();
+    // Waits until every started thread has ended, serving their Synchronize
+    // calls meanwhile; a program calls it before its event loop goes away.
+    static void WaitForAllThreads();
 
 protected:
     virtual void Execute() = 0;

@@ -1,4 +1,6 @@
 // Test entry point: a Qt application (offscreen in CI) around the GoogleTest run.
+#include "platform/core/Thread.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -9,5 +11,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    TThread::WaitForAllThreads(); // no worker may outlive the event loop
+    return result;
 }
