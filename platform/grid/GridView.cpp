@@ -1,4 +1,5 @@
 #include "platform/grid/GridView.h"
+#include "platform/ui/EventGuard.h"
 
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/QtConvert.h"
@@ -102,7 +103,9 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
     bool wanted = value.toInt() == Qt::Checked;
     if (column->CellChecked(index.row()) == wanted)
         return false;
-    return FGrid.UserToggleCell(index.column(), index.row());
+    bool toggled = false;
+    RunGuarded(&FGrid, [&] { toggled = FGrid.UserToggleCell(index.column(), index.row()); });
+    return toggled;
 }
 
 void TGridModel::Reset()
@@ -214,21 +217,21 @@ TGridView::TGridView(TNextGrid& grid)
 
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
         if (!Applying)
-            FGrid.UserMovedColumn(from, to);
+            RunGuarded(&FGrid, [&] { FGrid.UserMovedColumn(from, to); });
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int index, int, int size) {
         if (!Applying && !horizontalHeader()->isSectionHidden(index))
-            FGrid.UserResizedColumn(index, size);
+            RunGuarded(&FGrid, [&] { FGrid.UserResizedColumn(index, size); });
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
                 if (!Applying)
-                    FGrid.UserSelectedRow(current.isValid() ? current.row() : -1);
+                    RunGuarded(&FGrid, [&] { FGrid.UserSelectedRow(current.isValid() ? current.row() : -1); });
             });
 }
 
 void TGridView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableView::mouseDoubleClickEvent(event);
-    FGrid.DblClick();
+    RunGuarded(&FGrid, [this] { FGrid.DblClick(); });
 }

@@ -1,4 +1,7 @@
 #include "platform/ui/Application.h"
+#include "platform/ui/EventGuard.h"
+
+#include <cstdio>
 
 #include "platform/core/Exception.h"
 #include "platform/ui/Form.h"
@@ -134,5 +137,25 @@ void TScreen::SetCursor(TCursor cursor)
     } else {
         QGuiApplication::setOverrideCursor(QCursor(ToCursorShape(cursor)));
         FOverride = true;
+    }
+}
+
+void RunGuarded(TComponent* component, const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (...) {
+        for (TComponent* c = component; c; c = c->Owner())
+            if (auto* app = dynamic_cast<TApplication*>(c)) {
+                app->HandleException(component);
+                return;
+            }
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+        } catch (...) {
+            std::fprintf(stderr, "unknown error in an event handler\n");
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/EventGuard.h"
 
 #include "platform/core/Exception.h"
 #include "platform/core/StringList.h"
@@ -69,7 +70,7 @@ TComboBox::TComboBox(TComponent* owner) : TWinControl(owner)
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     FItems = std::make_unique<TComboBoxStrings>(combo);
-    QObject::connect(combo, &QComboBox::activated, SignalContext(), [this](int) { Change(); });
+    QObject::connect(combo, &QComboBox::activated, SignalContext(), [this](int) { RunGuarded(this, [this] { Change(); }); });
     SetWidget(combo);
     SetBounds(0, 0, 145, 20);
 }

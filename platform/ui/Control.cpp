@@ -1,4 +1,5 @@
 #include "platform/ui/Control.h"
+#include "platform/ui/EventGuard.h"
 
 #include "platform/core/Exception.h"
 #include "platform/ui/Menus.h"
@@ -26,7 +27,9 @@ public:
     explicit TControlHook(TControl* control) : FControl(control) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        return FControl->WidgetEvent(watched, event);
+        bool handled = false;
+        RunGuarded(FControl, [&] { handled = FControl->WidgetEvent(watched, event); });
+        return handled;
     }
 
 private:
@@ -80,7 +83,7 @@ void TControl::SetWidget(QWidget* widget)
         // Scroll areas report positions in their viewport.
         auto* area = qobject_cast<QAbstractScrollArea*>(widget);
         QPoint global = area ? area->viewport()->mapToGlobal(pos) : widget->mapToGlobal(pos);
-        FPopupMenu->Popup(global.x(), global.y());
+        RunGuarded(this, [&] { FPopupMenu->Popup(global.x(), global.y()); });
     });
     UpdateWidget();
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/Form.h"
+#include "platform/ui/EventGuard.h"
 
 #include "platform/core/Exception.h"
 #include "platform/ui/Application.h"
@@ -116,7 +117,7 @@ void TCustomForm::SetFormStyle(TFormStyle style)
     if (style == fsMDIForm && !FImpl->MDIArea) {
         FImpl->MDIArea = new QMdiArea(FImpl->Client);
         QObject::connect(FImpl->MDIArea, &QMdiArea::subWindowActivated, SignalContext(),
-                         [this](QMdiSubWindow*) { ChildActivated(); });
+                         [this](QMdiSubWindow*) { RunGuarded(this, [this] { ChildActivated(); }); });
         RebuildMenuBar();
         Realign();
     }
@@ -470,7 +471,7 @@ void TCustomForm::Release()
         return;
     FReleasing = true;
     // Queued on an object the form owns, so nothing runs once the form is gone.
-    QMetaObject::invokeMethod(SignalContext(), [this] { TObject::Free(this); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(SignalContext(), [this] { RunGuarded(Owner(), [this] { TObject::Free(this); }); }, Qt::QueuedConnection);
 }
 
 int TCustomForm::ShowModal()

@@ -1,4 +1,5 @@
 #include "platform/ui/Menus.h"
+#include "platform/ui/EventGuard.h"
 
 #include "platform/core/Exception.h"
 #include "platform/ui/Form.h"
@@ -21,7 +22,7 @@ TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), FAction(new QAction
     QObject::connect(FAction, &QAction::triggered, FAction, [this] {
         FAction->setChecked(FChecked); // the check mark follows Checked only
         if (FVisible && FEnabled)
-            Click();
+            RunGuarded(this, [this] { Click(); });
     });
     UpdateAction();
 }

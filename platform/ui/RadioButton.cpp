@@ -1,4 +1,5 @@
 #include "platform/ui/RadioButton.h"
+#include "platform/ui/EventGuard.h"
 
 #include "platform/ui/QtConvert.h"
 
@@ -13,7 +14,7 @@ TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner)
     button->setAutoExclusive(false); // siblings are handled here, by parent control
     QObject::connect(button, &QRadioButton::clicked, SignalContext(), [this] {
         ShowChecked(); // a click never unchecks
-        SetChecked(true);
+        RunGuarded(this, [this] { SetChecked(true); });
     });
     SetWidget(button);
     SetBounds(0, 0, 113, 17);

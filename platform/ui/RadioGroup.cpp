@@ -1,4 +1,5 @@
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/EventGuard.h"
 
 #include "platform/core/StringList.h"
 #include "platform/ui/QtConvert.h"
@@ -48,7 +49,7 @@ TRadioGroup::TRadioGroup(TComponent* owner)
     ClickOnMouseUp = false;
     auto* box = new QGroupBox;
     FImpl->Group = new QButtonGroup(box);
-    QObject::connect(FImpl->Group, &QButtonGroup::idClicked, SignalContext(), [this](int id) { SetItemIndex(id); });
+    QObject::connect(FImpl->Group, &QButtonGroup::idClicked, SignalContext(), [this](int id) { RunGuarded(this, [this, id] { SetItemIndex(id); }); });
     SetWidget(box);
     SetBounds(0, 0, 185, 105);
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/SpeedButton.h"
+#include "platform/ui/EventGuard.h"
 
 #include "platform/ui/QtConvert.h"
 
@@ -13,7 +14,7 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner)
     auto* button = new QToolButton;
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QObject::connect(button, &QToolButton::clicked, SignalContext(), [this] { Click(); });
+    QObject::connect(button, &QToolButton::clicked, SignalContext(), [this] { RunGuarded(this, [this] { Click(); }); });
     SetWidget(button);
     SetBounds(0, 0, 23, 22);
 }

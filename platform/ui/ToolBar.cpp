@@ -1,4 +1,5 @@
 #include "platform/ui/ToolBar.h"
+#include "platform/ui/EventGuard.h"
 
 #include "platform/core/Exception.h"
 #include "platform/ui/ImageList.h"
@@ -29,7 +30,7 @@ void TToolButton::MakeWidget()
     } else {
         auto* button = new QToolButton;
         button->setFocusPolicy(Qt::NoFocus);
-        QObject::connect(button, &QToolButton::clicked, SignalContext(), [this] { Click(); });
+        QObject::connect(button, &QToolButton::clicked, SignalContext(), [this] { RunGuarded(this, [this] { Click(); }); });
         SetWidget(button);
     }
     if (Widget())

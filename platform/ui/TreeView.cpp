@@ -1,4 +1,5 @@
 #include "platform/ui/TreeView.h"
+#include "platform/ui/EventGuard.h"
 
 #include "platform/core/Exception.h"
 #include "platform/ui/ImageList.h"
@@ -243,7 +244,7 @@ TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), FImpl(std::make_un
     QObject::connect(view, &QTreeView::expanded, context, [this](const QModelIndex& index) {
         TTreeNode* node = TTreeModel::NodeOf(index);
         if (!FSyncing && node && !node->FExpanded)
-            RequestExpand(node); // collapses the view again when refused
+            RunGuarded(this, [this, node] { RequestExpand(node); }); // collapses the view again when refused
     });
     QObject::connect(view, &QTreeView::collapsed, context, [this](const QModelIndex& index) {
         if (TTreeNode* node = TTreeModel::NodeOf(index); node && !FSyncing)
@@ -252,10 +253,10 @@ TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), FImpl(std::make_un
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, context,
                      [this](const QModelIndex& current, const QModelIndex&) {
                          if (!FSyncing)
-                             SetSelected(TTreeModel::NodeOf(current));
+                             RunGuarded(this, [&] { SetSelected(TTreeModel::NodeOf(current)); });
                      });
-    QObject::connect(view, &QTreeView::doubleClicked, context, [this](const QModelIndex&) { DblClick(); });
-    QObject::connect(view, &QTreeView::clicked, context, [this](const QModelIndex&) { Click(); });
+    QObject::connect(view, &QTreeView::doubleClicked, context, [this](const QModelIndex&) { RunGuarded(this, [this] { DblClick(); }); });
+    QObject::connect(view, &QTreeView::clicked, context, [this](const QModelIndex&) { RunGuarded(this, [this] { Click(); }); });
     SetWidget(view);
     WatchWidget(view->viewport());
     SetBounds(0, 0, 121, 97);
