@@ -6,6 +6,7 @@
 #include "host/ScriptPresenter.h"
 #include "host/ScriptRunner.h"
 
+#include "platform/core/Thread.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screenshot.h"
 
@@ -79,7 +80,9 @@ int main(int argc, char** argv)
     if ((scripted || (!options.ScreenshotFile.empty() && !HasDisplay())) && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
-    QApplication qtApp(argc, argv);
+    // Qt sees no argument of ours: it would take --plugin for one of its own.
+    int qtArgc = 1;
+    QApplication qtApp(qtArgc, argv);
     const std::string exePath = QCoreApplication::applicationFilePath().toStdString();
     const std::string exeDir = QCoreApplication::applicationDirPath().toStdString();
     options = THostOptions();
@@ -108,8 +111,11 @@ int main(int argc, char** argv)
     host.Frame()->Show();
     if (!options.OpenClass.empty())
         host.OpenWindow(options.OpenClass);
-    if (scripted)
-        return RunScript(host, *scriptPresenter, options.ScriptFile, steps);
+    if (scripted) {
+        const int result = RunScript(host, *scriptPresenter, options.ScriptFile, steps);
+        TThread::WaitForAllThreads();
+        return result;
+    }
 
     int exitCode = 0;
     if (unattended) {
@@ -124,5 +130,6 @@ int main(int argc, char** argv)
         });
     }
     host.App()->Run();
+    TThread::WaitForAllThreads(); // no worker may outlive the event loop
     return exitCode;
 }

@@ -140,17 +140,22 @@ TEST_F(ScriptTest, TestWindowStepsPassAndWriteTheirFiles)
 }
 
 // The budget window's work: nothing ticked is refused with its message, then
-// two detail rows are confirmed and leave the list; only they change in the database.
+// two detail rows are confirmed and leave the list; only they change in the
+// database. Ticking a ticked row leaves it ticked.
 TEST_F(ScriptTest, ConfirmingTwoDetailRows)
 {
     const std::map<int, std::string> before = Statuses();
     const TRun run = Run("open TbfrmBudgetConfirm\n"
+                         "answer ok\n"
                          "click tbtnConfirm\n"
                          "expect-message 请选择需要确认的预算指标信息! | Kelvador 7.1-操作确认\n"
                          "click rbtnDetail\n"
                          "write-grid before.tsv\n"
                          "tick 0\n"
+                         "tick 1\n"
                          "tick 2\n"
+                         "untick 1\n"
+                         "tick 0\n"
                          "click tbtnConfirm\n"
                          "write-grid after.tsv\n"
                          "close\n");
