@@ -49,6 +49,21 @@ public:
 protected:
     virtual void Notification(TComponent* component, TOperation operation);
 
+    // Points field at value and moves the free notification from the old
+    // component to the new one; false when field already held value.
+    template <class T>
+    bool ReplaceReference(T*& field, T* value)
+    {
+        if (field == value)
+            return false;
+        if (field)
+            field->RemoveFreeNotification(this);
+        field = value;
+        if (value)
+            value->FreeNotification(this);
+        return true;
+    }
+
 private:
     void Insert(TComponent* component);
     void Remove(TComponent* component);

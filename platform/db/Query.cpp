@@ -58,6 +58,15 @@ TDateTimeValue FromQtDate(const QDate& date)
     return d;
 }
 
+void SetTimeOfDay(TDateTimeValue& d, const QTime& time)
+{
+    d.Hour = time.hour();
+    d.Minute = time.minute();
+    d.Second = time.second();
+    d.Millisecond = time.msec();
+    d.HasTime = true;
+}
+
 // A column value with its type kept; decimals become doubles.
 Variant FromQt(const QVariant& value, QMetaType::Type fieldType)
 {
@@ -83,22 +92,12 @@ Variant FromQt(const QVariant& value, QMetaType::Type fieldType)
     case QMetaType::QDateTime: {
         QDateTime stamp = value.toDateTime();
         TDateTimeValue d = FromQtDate(stamp.date());
-        QTime time = stamp.time();
-        d.Hour = time.hour();
-        d.Minute = time.minute();
-        d.Second = time.second();
-        d.Millisecond = time.msec();
-        d.HasTime = true;
+        SetTimeOfDay(d, stamp.time());
         return Variant(d);
     }
     case QMetaType::QTime: {
         TDateTimeValue d;
-        QTime time = value.toTime();
-        d.Hour = time.hour();
-        d.Minute = time.minute();
-        d.Second = time.second();
-        d.Millisecond = time.msec();
-        d.HasTime = true;
+        SetTimeOfDay(d, value.toTime());
         return Variant(d);
     }
     case QMetaType::QByteArray: {

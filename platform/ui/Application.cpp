@@ -28,13 +28,7 @@ TApplication::~TApplication()
 
 void TApplication::SetMainForm(TForm* form)
 {
-    if (form == FMainForm)
-        return;
-    if (FMainForm)
-        FMainForm->RemoveFreeNotification(this);
-    FMainForm = form;
-    if (form)
-        form->FreeNotification(this);
+    ReplaceReference(FMainForm, form);
 }
 
 void TApplication::SetPresenter(std::unique_ptr<IPresenter> presenter)

@@ -319,13 +319,7 @@ void TControl::SetCursor(TCursor cursor)
 
 void TControl::SetPopupMenu(TPopupMenu* menu)
 {
-    if (menu == FPopupMenu)
-        return;
-    if (FPopupMenu)
-        FPopupMenu->RemoveFreeNotification(this);
-    FPopupMenu = menu;
-    if (menu)
-        menu->FreeNotification(this);
+    ReplaceReference(FPopupMenu, menu);
 }
 
 void TControl::Click()

@@ -193,14 +193,8 @@ TMenu::~TMenu()
 
 void TMenu::SetImages(TImageList* images)
 {
-    if (images == FImages)
-        return;
-    if (FImages)
-        FImages->RemoveFreeNotification(this);
-    FImages = images;
-    if (images)
-        images->FreeNotification(this);
-    FItems->UpdateIcons();
+    if (ReplaceReference(FImages, images))
+        FItems->UpdateIcons();
 }
 
 void TMenu::Notification(TComponent* component, TOperation operation)

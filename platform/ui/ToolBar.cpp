@@ -128,14 +128,8 @@ void TToolBar::UpdateButtons()
 
 void TToolBar::SetImages(TImageList* images)
 {
-    if (images == FImages)
-        return;
-    if (FImages)
-        FImages->RemoveFreeNotification(this);
-    FImages = images;
-    if (images)
-        images->FreeNotification(this);
-    UpdateButtons();
+    if (ReplaceReference(FImages, images))
+        UpdateButtons();
 }
 
 void TToolBar::Notification(TComponent* component, TOperation operation)
