@@ -11,6 +11,7 @@
 #include "platform/ui/Screenshot.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QTimer>
 
 #include <cstdlib>
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     // Qt sees no argument of ours: it would take --plugin for one of its own.
     int qtArgc = 1;
     QApplication qtApp(qtArgc, argv);
+    qtApp.setWindowIcon(qtApp.style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     const std::string exePath = QCoreApplication::applicationFilePath().toStdString();
     const std::string exeDir = QCoreApplication::applicationDirPath().toStdString();
     options = THostOptions();
