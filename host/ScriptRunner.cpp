@@ -24,6 +24,18 @@
 
 namespace {
 
+// The window's first component of class T; without one, error says what is missing.
+template <class T>
+T* FindPart(const TCustomForm* window, const char* what, std::string& error)
+{
+    if (!window)
+        return nullptr; // error already says why
+    T* part = FindFirstOf<T>(window);
+    if (!part)
+        error = std::string("the window has no ") + what;
+    return part;
+}
+
 bool ParseIndex(const std::string& text, int& index)
 {
     const char* end = text.data() + text.size();
@@ -202,12 +214,9 @@ std::string TScriptRunner::Choose(const std::string& name, const std::string& it
 std::string TScriptRunner::SelectNode(const std::string& code)
 {
     std::string error;
-    TCustomForm* window = Window(error);
-    if (!window)
-        return error;
-    auto* tree = FindFirstOf<TTreeView>(window);
+    auto* tree = FindPart<TTreeView>(Window(error), "tree view", error);
     if (!tree)
-        return "the window has no tree view";
+        return error;
     if (std::string why = Unreachable(tree); !why.empty())
         return why;
     TTreeNode* node = code == "top" ? tree->GetFirstNode() : FindNode(tree->GetFirstNode(), code);
@@ -223,12 +232,9 @@ std::string TScriptRunner::SelectNode(const std::string& code)
 std::string TScriptRunner::SetTick(int row, bool ticked)
 {
     std::string error;
-    TCustomForm* window = Window(error);
-    if (!window)
-        return error;
-    auto* grid = FindFirstOf<TNextGrid>(window);
+    auto* grid = FindPart<TNextGrid>(Window(error), "grid", error);
     if (!grid)
-        return "the window has no grid";
+        return error;
     if (std::string why = Unreachable(grid); !why.empty())
         return why;
     const int col = TickColumn(*grid);
@@ -262,12 +268,9 @@ std::string TScriptRunner::ExpectMessage(const TScriptStep& step)
 std::string TScriptRunner::WriteGrid(const std::string& file)
 {
     std::string error;
-    TCustomForm* window = Window(error);
-    if (!window)
-        return error;
-    auto* grid = FindFirstOf<TNextGrid>(window);
+    auto* grid = FindPart<TNextGrid>(Window(error), "grid", error);
     if (!grid)
-        return "the window has no grid";
+        return error;
     WriteGridTsv(*grid, PathOf(file), error);
     return error;
 }
@@ -275,12 +278,9 @@ std::string TScriptRunner::WriteGrid(const std::string& file)
 std::string TScriptRunner::WriteTree(const std::string& file)
 {
     std::string error;
-    TCustomForm* window = Window(error);
-    if (!window)
-        return error;
-    auto* tree = FindFirstOf<TTreeView>(window);
+    auto* tree = FindPart<TTreeView>(Window(error), "tree view", error);
     if (!tree)
-        return "the window has no tree view";
+        return error;
     WriteTreeText(*tree, PathOf(file), error);
     return error;
 }
