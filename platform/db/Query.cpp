@@ -179,8 +179,10 @@ void TADOQuery::Open()
         while (query.next()) {
             std::vector<Variant> row;
             row.reserve(static_cast<size_t>(columns));
-            for (int i = 0; i < columns; ++i)
-                row.push_back(query.isNull(i) ? Variant::Null() : FromQt(query.value(i), types[static_cast<size_t>(i)]));
+            for (int i = 0; i < columns; ++i) {
+                const QVariant value = query.value(i); // null for SQL NULL, whatever the column type
+                row.push_back(value.isNull() ? Variant::Null() : FromQt(value, types[static_cast<size_t>(i)]));
+            }
             rows.push_back(std::move(row));
         }
         if (query.lastError().isValid())
