@@ -6,6 +6,7 @@
 // and the time to show the last row.
 
 #include "controls/gunNextGridManager.h"
+#include "forms/BudgetColumns.h"
 #include "data/untDataBase.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Application.h"
@@ -37,27 +38,7 @@ namespace {
 
 constexpr int Rows = 100000;
 
-struct TLayoutRow {
-    const char* Name;
-    const char* Caption;
-    uint8_t FieldType, DataType;
-    int Width;
-};
-
-const TLayoutRow Detail[] = {
-    {"chk", "", 1, 2, 45}, {"budgid", "编号", 1, 1, 45}, {"eid", "预算编码", 1, 1, 90},
-    {"ecode", "组织机构代码", 0, 1, 95}, {"ename", "单位名称", 1, 1, 180}, {"mid", "资金性质编码", 0, 1, 60},
-    {"mname", "资金性质", 1, 1, 70}, {"bid", "科目编码", 1, 1, 60}, {"bname", "科目名称", 1, 1, 130},
-    {"iid", "项目编码", 1, 1, 100}, {"iname", "项目名称", 1, 1, 150}, {"bkid", "预算来源编码", 0, 1, 60},
-    {"bkname", "预算来源", 1, 1, 70}, {"ipid", "支出类型编码", 0, 1, 60}, {"ipname", "支出类型", 1, 1, 70},
-    {"pid", "支付方式编码", 0, 1, 60}, {"pname", "支付方式", 0, 1, 80}, {"ekid", "经济分类编码", 0, 1, 60},
-    {"ekname", "经济分类", 0, 1, 70}, {"filename", "指标文号", 1, 1, 70}, {"vid", "vid", 0, 1, 70},
-    {"budgmoney", "控制金额", 1, 0, 120}, {"duemoney", "财政金额", 1, 0, 120}, {"balamoney", "差额", 1, 0, 120},
-    {"inputdate", "录入日期", 1, 3, 90}, {"burid", "所属处室", 2, 1, 80}, {"burname", "所属处室", 1, 1, 100},
-    {"issecret", "涉密", 0, 1, 90}, {"secret", "密级", 1, 1, 60}, {"btype", "指标类型", 0, 1, 80},
-    {"child", "指标子类型", 1, 1, 80}, {"btypechild", "指标类型", 0, 1, 80}, {"NumId", "序号", 1, 1, 80},
-};
-constexpr int Columns = sizeof Detail / sizeof Detail[0];
+const int Columns = static_cast<int>(DetailColumns(true).size());
 
 const char* const DetailSql =
     "SELECT 0 AS chk, '' AS NumId, budgid, eid, ecode, ename, mid, mname, bid, bname, iid, iname, ipid, ipname, "
@@ -140,13 +121,6 @@ void CreateTable()
     sqlite3_close(db);
 }
 
-TDTFieldTypes DetailLayout()
-{
-    TDTFieldTypes list;
-    for (const TLayoutRow& row : Detail)
-        list.push_back(NewFieldType(row.Caption, row.Name, row.FieldType, row.DataType, row.Width, 0, 1));
-    return list;
-}
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
@@ -178,7 +152,7 @@ void BM_GridFill(benchmark::State& state)
         std::unique_ptr<TNextGrid, TFree> grid(Create<TNextGrid>(nullptr));
         grid->Widget()->resize(1000, 600);
         grid->Widget()->show();
-        TNextGridManager manager(DetailLayout(), "ngdBudget");
+        TNextGridManager manager(DetailColumns(true), "ngdBudget");
         manager.BuildColumns(grid.get());
         QApplication::processEvents();
         size_t before = HeapInUse();
