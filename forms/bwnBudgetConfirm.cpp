@@ -204,20 +204,29 @@ void TbfrmBudgetConfirm::ConfirmTicked(const std::string& status)
     SetRowsStatus(status);
 }
 
+TBudgetGroupKey TbfrmBudgetConfirm::GroupKeyOf(int row) const
+{
+    return {CellText(row, "eid"), CellText(row, "mid"), CellText(row, "bkid"),
+            CellText(row, "ipid"), CellText(row, "bid"), CellText(row, "iid")};
+}
+
+TBudgetGroupScope TbfrmBudgetConfirm::GroupScope() const
+{
+    return {FBType, CurrentDeptClass(), OwnOfficeRuleApplies(), CurrentUserOffice()};
+}
+
 void TbfrmBudgetConfirm::SetRowsStatus(const std::string& status)
 {
     const int year = FiscalYear();
     const bool summary = rbtnSum->Checked();
     TAdoConn* connection = DefConnection();
-    const TBudgetGroupScope scope{FBType, CurrentDeptClass(), OwnOfficeRuleApplies(), CurrentUserOffice()};
+    const TBudgetGroupScope scope = GroupScope();
     for (int row = 0; row < ngdBudget->RowCount(); ++row) {
         if (!RowTicked(row) || IsTotalsRow(row))
             continue;
         TBudgetSql update;
         if (summary) {
-            const TBudgetGroupKey key{CellText(row, "eid"), CellText(row, "mid"), CellText(row, "bkid"),
-                                      CellText(row, "ipid"), CellText(row, "bid"), CellText(row, "iid")};
-            update = GroupStatusUpdate(status, year, GroupCondition(connection, key, scope));
+            update = GroupStatusUpdate(status, year, GroupCondition(connection, GroupKeyOf(row), scope));
         } else {
             update = RowStatusUpdate(status, year, CellText(row, "budgid"));
         }
@@ -252,16 +261,14 @@ int TbfrmBudgetConfirm::DeleteTickedRows()
     int result = 0;
     const bool summary = rbtnSum->Checked();
     TAdoConn* connection = DefConnection();
-    const TBudgetGroupScope scope{FBType, CurrentDeptClass(), OwnOfficeRuleApplies(), CurrentUserOffice()};
+    const TBudgetGroupScope scope = GroupScope();
     for (int row = 0; row < ngdBudget->RowCount(); ++row) {
         if (!RowTicked(row) || IsTotalsRow(row))
             continue;
         budget->DataYear = FiscalYear();
         bool deleted;
         if (summary) {
-            const TBudgetGroupKey key{CellText(row, "eid"), CellText(row, "mid"), CellText(row, "bkid"),
-                                      CellText(row, "ipid"), CellText(row, "bid"), CellText(row, "iid")};
-            const TBudgetSql condition = GroupCondition(connection, key, scope);
+            const TBudgetSql condition = GroupCondition(connection, GroupKeyOf(row), scope);
             deleted = FBudgetManage->Delete(*budget, &condition);
         } else {
             budget->BudgId = CellText(row, "budgid");

@@ -3,6 +3,7 @@
 // the left, the budget list on the right; ticked rows are confirmed, withdrawn
 // or deleted in BusiBudget.
 
+#include "forms/BudgetConditions.h"
 #include "forms/wnBsTrvTC.h"
 
 #include <memory>
@@ -109,6 +110,9 @@ private:
     // The totals row: its key cells hold no budget keys.
     bool IsTotalsRow(int row) const;
     std::string CellText(int row, const std::string& name) const;
+    // The key cells of a summary row, and the fixed part of its group condition.
+    TBudgetGroupKey GroupKeyOf(int row) const;
+    TBudgetGroupScope GroupScope() const;
     // The nothing-ticked prompt of confirm and withdraw.
     void ConfirmTicked(const std::string& status);
 
