@@ -84,7 +84,12 @@ bool Fill(QSqlDatabase& db, DemoDialect dialect, const DemoSize& size, QString* 
     for (const QString& statement : DemoIndexStatements(dialect))
         if (!Exec(db, statement, error))
             return false;
-    return Exec(db, QStringLiteral("ANALYZE"), error);
+    // Table by table: a bare ANALYZE on PostgreSQL would take locks on every
+    // table of the database, also those of other schemas and sessions.
+    for (const QString& table : DemoTableNames())
+        if (!Exec(db, QStringLiteral("ANALYZE ") + table, error))
+            return false;
+    return true;
 }
 
 } // namespace

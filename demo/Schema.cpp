@@ -116,6 +116,15 @@ QStringList DemoTableStatements(DemoDialect dialect)
     return statements;
 }
 
+QStringList DemoTableNames()
+{
+    QStringList names;
+    for (const CodeTable& table : DemoCodeTables())
+        names << QLatin1String(table.Table);
+    names << QStringLiteral("pubdept") << QStringLiteral("BusiBudget");
+    return names;
+}
+
 QStringList DemoIndexStatements(DemoDialect dialect)
 {
     const DialectTypes types = TypesOf(dialect);

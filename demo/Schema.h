@@ -14,6 +14,9 @@ bool DemoDialectOfDriver(const QString& driverName, DemoDialect* dialect);
 // CREATE TABLE statements of every table, to run before the data is loaded.
 QStringList DemoTableStatements(DemoDialect dialect);
 
+// The names of every table, in the order DemoTableStatements creates them.
+QStringList DemoTableNames();
+
 // Indexes and the view, to run after the data is loaded.
 QStringList DemoIndexStatements(DemoDialect dialect);
 
