@@ -219,4 +219,23 @@ TEST(DemoDatabaseSizes, SmallestSizesAndImpossibleOnes)
     }
 }
 
+// Concurrent sessions on one server: creating the demo schema must not wait
+// for tables of other schemas that another session holds locked.
+TEST(DemoDatabaseOnSharedServer, IgnoresOtherSchemasLockedTables)
+{
+    auto other = OpenOrReport(DemoDialect::PostgreSQL);
+    if (!other)
+        return;
+    auto target = OpenOrReport(DemoDialect::PostgreSQL);
+    ASSERT_TRUE(target);
+    QSqlQuery held(other->Db());
+    ASSERT_TRUE(held.exec(QStringLiteral("CREATE TABLE held (id integer)"))) << held.lastError().text().toStdString();
+    ASSERT_TRUE(other->Db().transaction());
+    ASSERT_TRUE(held.exec(QStringLiteral("LOCK TABLE held IN ACCESS EXCLUSIVE MODE")));
+    QSqlQuery(target->Db()).exec(QStringLiteral("SET lock_timeout = '3s'"));
+    QString error;
+    EXPECT_TRUE(CreateDemoDatabase(target->Db(), {20, 50, 1}, &error)) << error.toStdString();
+    other->Db().rollback();
+}
+
 } // namespace
