@@ -349,7 +349,8 @@ void TTreeView::SelectionLost()
         view->selectionModel()->clear();
         FSyncing = false;
     }
-    if (!FDestroying && OnChange)
+    // No handler while the view or its owner goes: the handler's object may be half destroyed.
+    if (!FDestroying && !HasState(csDestroying) && OnChange)
         OnChange(this, nullptr);
 }
 

@@ -148,6 +148,31 @@ TEST_F(TreeView, DeletingFreesNodesChildrenFirstAndReportsLostSelection)
     EXPECT_EQ(View()->model()->rowCount(QModelIndex()), 0);
 }
 
+// A component that empties a tree when it goes, as a data-driven tree does.
+class TTreeEmptier : public TComponent {
+    T_CLASS(TTreeEmptier, TComponent)
+public:
+    TTreeEmptier(TComponent* owner, TTreeView* tree) : TComponent(owner), FTree(tree) {}
+    ~TTreeEmptier() override { FTree->ClearNodes(); }
+
+private:
+    TTreeView* FTree;
+};
+T_CLASS_IMPL(TTreeEmptier)
+
+TEST(TreeViewOwner, NoChangeEventWhileTheOwnerIsDestroyed)
+{
+    auto* owner = new TComponent(nullptr);
+    auto* tree = new TTreeView(owner);
+    new TTreeEmptier(owner, tree); // destroyed before the tree: owned components go last first
+    int changes = 0;
+    tree->OnChange = [&](TObject*, TTreeNode*) { ++changes; };
+    tree->SetSelected(tree->AddChild(nullptr, new TTreeNode(tree), "a"));
+    ASSERT_EQ(changes, 1);
+    TObject::Free(owner);
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(TreeView, UserSelectionRaisesOnChange)
 {
     TTreeNode* a = Add(nullptr, "a");
