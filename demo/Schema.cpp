@@ -68,7 +68,7 @@ const char* const Indexes[] = {
     // The list, and the summary confirm and delete: year, type, class, unit prefix.
     "CREATE INDEX ix_busibudget_list ON BusiBudget (datayear, BType, deptclass, eid $PREFIX)",
     // The own-office condition: the rows of one office.
-    "CREATE INDEX ix_busibudget_office ON BusiBudget (burid, budgid)",
+    "CREATE INDEX ix_busibudget_office ON BusiBudget (burid, datayear, budgid)",
     // The unit tree: children of a node, and the units under a code prefix.
     "CREATE INDEX ix_pubdept_parent ON pubdept (peid, eid)",
     "CREATE INDEX ix_pubdept_prefix ON pubdept (eid $PREFIX)",

@@ -17,6 +17,7 @@ struct TBudgetGroupScope {
     std::string DeptClass;
     bool OwnOffice = false;  // only the rows that vwBudget lists with Office
     std::string Office;
+    int DataYear = 0;        // the fiscal year: a budget id is only unique within a year
 };
 
 // BType, deptclass, the unit prefix and the five codes (and the office), joined with "and".

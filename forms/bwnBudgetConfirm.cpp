@@ -212,7 +212,7 @@ TBudgetGroupKey TbfrmBudgetConfirm::GroupKeyOf(int row) const
 
 TBudgetGroupScope TbfrmBudgetConfirm::GroupScope() const
 {
-    return {FBType, CurrentDeptClass(), OwnOfficeRuleApplies(), CurrentUserOffice()};
+    return {FBType, CurrentDeptClass(), OwnOfficeRuleApplies(), CurrentUserOffice(), FiscalYear()};
 }
 
 void TbfrmBudgetConfirm::SetRowsStatus(const std::string& status)

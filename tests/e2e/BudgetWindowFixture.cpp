@@ -195,6 +195,20 @@ void BudgetWindowTest::AddStandardUnits()
               {"330001", "330", "无锡财政局"}});
 }
 
+void BudgetWindowTest::KeyBudgetRowsByYear()
+{
+    if (GetParam() == TWindowBackend::PostgreSQL) {
+        Exec("alter table BusiBudget drop constraint busibudget_pkey, add primary key (budgid, datayear)");
+        return;
+    }
+    // The budget id is SQLite's row id there: rebuild the table, the view keeps its name.
+    Exec("pragma legacy_alter_table = on");
+    Exec("alter table BusiBudget rename to BusiBudgetByBudgid");
+    Exec("create table BusiBudget as select * from BusiBudgetByBudgid where 0 = 1");
+    Exec("drop table BusiBudgetByBudgid");
+    Exec("create unique index ix_busibudget_key on BusiBudget (budgid, datayear)");
+}
+
 void BudgetWindowTest::RefuseChanges(int budgId)
 {
     const std::string id = std::to_string(budgId);
@@ -208,6 +222,16 @@ void BudgetWindowTest::RefuseChanges(int budgId)
          "$$ begin raise exception 'refused'; end $$");
     Exec("create trigger refuse_" + id + " before update or delete on BusiBudget for each row when (old.budgid = " +
          id + ") execute function refuse_row()");
+}
+
+std::string BudgetWindowTest::StatusOf(int budgId, int year)
+{
+    QSqlQuery query(QSqlDatabase::database(FConnectionName));
+    query.prepare(QStringLiteral("select status from BusiBudget where budgid = ? and datayear = ?"));
+    query.addBindValue(budgId);
+    query.addBindValue(year);
+    EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    return query.next() ? query.value(0).toString().toStdString() : std::string();
 }
 
 std::map<int, std::string> BudgetWindowTest::Statuses()

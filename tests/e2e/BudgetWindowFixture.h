@@ -61,8 +61,13 @@ protected:
     // (replaceflag '1'), 320001009 撤销单位 (useflag '1'); 320 > 320002 教育局; and
     // 330 无锡市 > 330001 无锡财政局 outside the user's prefix.
     void AddStandardUnits();
+    // Keys BusiBudget by budget id and year, as a host's table may, so that a
+    // budget id can come back in another year.
+    void KeyBudgetRowsByYear();
     // Makes every update and delete of that budget row fail.
     void RefuseChanges(int budgId);
+    // The status of one year's budget row; empty when there is no such row.
+    std::string StatusOf(int budgId, int year);
     // Every budget id of BusiBudget with its status, read from the database.
     std::map<int, std::string> Statuses();
 

@@ -107,6 +107,29 @@ TEST_P(BudgetWriteTest, OwnOfficeRuleLimitsASummaryConfirmation)
     EXPECT_EQ(Statuses(), (StatusMap{{2, "0"}}));
 }
 
+TEST_P(BudgetWriteTest, OwnOfficeRuleLooksAtTheRowOfTheFiscalYear)
+{
+    KeyBudgetRowsByYear();
+    AddStandardUnits();
+    // Budget id 2 is another office's row this year and was the user's office's last year.
+    TBudgetRow own{1, "320001001"}, other{2, "320001001"}, lastYear{2, "320001001"};
+    other.Burid = "02";
+    lastYear.Year = 2024;
+    AddBudgets({own, other, lastYear});
+    Options.SysParam.OwnOfficeRule = 1;
+    ASSERT_NE(Open(), nullptr);
+    Get<TMenuItem>("pmuAll")->Click();
+    Click("tbtnConfirm");
+    EXPECT_EQ(StatusOf(1, 2025), "1");
+    EXPECT_EQ(StatusOf(2, 2025), "0");
+    Choose("rbtnOK");
+    Get<TMenuItem>("pmuAll")->Click();
+    Click("tbtnDel");
+    EXPECT_EQ(StatusOf(1, 2025), "");
+    EXPECT_EQ(StatusOf(2, 2025), "0");
+    EXPECT_EQ(StatusOf(2, 2024), "0");
+}
+
 TEST_P(BudgetWriteTest, NothingTickedIsAnExclamation)
 {
     AddStandardUnits();
