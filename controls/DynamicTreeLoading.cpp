@@ -82,14 +82,17 @@ void TDynamicTree::BuildTopNode()
     FTreeView->ClearNodes();
     ++FBuild;
     const unsigned build = FBuild;
+    TNodePtr node(Create<TNodeItem>(FTreeView));
+    TItemInfoClass itemClass = ItemInfoClassOf<TItemInfo>;
+    if (OnBeforAddNode) // its errors reach whoever activated the tree
+        OnBeforAddNode(this, nullptr, node.get(), itemClass);
+    TItemInfo* item = itemClass();
+    node->Data = item;
+    if (!SameBuild(build))
+        return;
+
     TNodeItem* added = nullptr;
     try {
-        TNodePtr node(Create<TNodeItem>(FTreeView));
-        TItemInfoClass itemClass = ItemInfoClassOf<TItemInfo>;
-        if (OnBeforAddNode)
-            OnBeforAddNode(this, nullptr, node.get(), itemClass);
-        TItemInfo* item = itemClass();
-        node->Data = item;
         item->Kind = ikTopNode;
         item->Node = node.get();
         item->Id = TopVirNodeIdValue;
@@ -205,6 +208,9 @@ void TDynamicTree::AddRowNode(TObject* sender, TFields* fields)
                 return;
             FTreeView->AddChild(added, placeholder.get(), SPlaceholderText, placeholder->Data);
             placeholder.release();
+            AutoExpand();
+            if (!SameBuild(build))
+                return;
         }
         AutoExpand();
     } catch (...) {

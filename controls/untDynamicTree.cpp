@@ -192,10 +192,14 @@ void TDynamicTree::Notification(TComponent* component, TOperation operation)
     if (operation != opRemove)
         return;
     if (component == FTreeView) {
-        // The view is being destroyed and has freed its nodes: only let go of it.
-        FTreeView = nullptr;
-        FSavedOnExpanding = nullptr;
-        SetActive(false);
+        if (component->HasState(csDestroying)) {
+            // The view has freed its nodes and handlers: only let go of it.
+            FTreeView = nullptr;
+            FSavedOnExpanding = nullptr;
+            SetActive(false);
+        } else {
+            SetTreeView(nullptr); // it only moved to another owner
+        }
     }
     if (component == FAdoConn)
         SetAdoConn(nullptr);

@@ -4,10 +4,12 @@
 #include "data/untSqlFunctions.h"
 #include "plugin/PlugInState.h"
 
+const char* const SNoDbManager = "宿主程序没有提供数据库管理器！";
+
 TAdoConn* DefConnection()
 {
     if (!PubVariables || !PubVariables->DbManager)
-        throw TExceptDbManager("The host's database manager is not available");
+        throw TExceptDbManager(SNoDbManager);
     return PubVariables->DbManager->GetConnection("Def");
 }
 

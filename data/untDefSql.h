@@ -7,7 +7,11 @@
 
 #include <string>
 
-// GetConnection("Def") on the host's database manager; failures propagate.
+// Message when the host gave no public variables or no database manager.
+extern const char* const SNoDbManager;
+
+// GetConnection("Def") on the host's database manager; failures propagate
+// (TExceptDbManager with SNoDbManager when there is no manager).
 TAdoConn* DefConnection();
 // ExecSql on DefConnection: true when it completed, false (silently) on any error.
 bool ExecDefSql(const std::string& sql, const TParamValues& params);

@@ -27,7 +27,7 @@ std::string IifChain(const std::string& e, const std::vector<std::string>& w, si
 void RequirePair(const std::vector<std::string>& values)
 {
     if (values.size() < 2)
-        throw EListError("SqlDecode needs at least two values for an IIF expression");
+        throw EListError("SqlDecode至少需要两个取值！");
 }
 
 } // namespace

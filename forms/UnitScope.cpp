@@ -23,9 +23,9 @@ bool IsHeadUnitUser(TFieldRecord* unit)
     if (!HasCurrentUnit())
         return false;
     const std::string code = UnitCodeOf(unit);
-    if (code.size() != 6)
+    if (Utf8Length(code) != 6)
         return false;
-    return code.substr(3, 3) == "001" && PubVariables->SysParam &&
+    return code.substr(LeadingChars(code, 3).size()) == "001" && PubVariables->SysParam &&
            SysText(PubVariables->SysParam->HeadUnitSwitch) == "1";
 }
 

@@ -289,9 +289,9 @@ int TbfrmBudgetConfirm::DeleteTickedRows()
 void TbfrmBudgetConfirm::InitDeptTree()
 {
     const std::string prefix = ParentPrefix(CurrentUnitCode());
+    DytDept->SetActive(false);
     TAdoConn* connection = DefConnection();
     const TBudgetSql source = DeptTreeSource(connection, prefix, rgpShowEid->ItemIndex() == 0);
-    DytDept->SetActive(false);
     DytDept->SetAdoConn(connection);
     DytDept->SqlTable().Clear();
     DytDept->SqlTable().Add(source.Text);

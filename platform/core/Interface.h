@@ -47,7 +47,9 @@ public:
     explicit IPtr(I* raw) : FRaw(raw) { if (FRaw) FRaw->_AddRef(); }
     IPtr(const IPtr& other) : IPtr(other.FRaw) {}
     IPtr(IPtr&& other) noexcept : FRaw(other.FRaw) { other.FRaw = nullptr; }
-    ~IPtr() { reset(); }
+    // The last release may raise (an object whose clean-up fails): the error
+    // reaches the code whose scope ends.
+    ~IPtr() noexcept(false) { reset(); }
 
     IPtr& operator=(const IPtr& other)
     {

@@ -239,6 +239,16 @@ TEST_F(TDynamicTreeTest, LoadErrors)
     EXPECT_EQ(View->NodeCount(), 0);
     Tree->SetActive(false);
 
+    // The top node's OnBeforAddNode: its error reaches whoever activated.
+    Tree->OnBeforAddNode = [](TObject*, TFields* fields, TTreeNode*, TItemInfoClass&) {
+        if (!fields)
+            throw Exception("refused");
+    };
+    EXPECT_THROW(Tree->SetActive(true), Exception);
+    EXPECT_EQ(View->NodeCount(), 0);
+    Tree->SetActive(false);
+    Tree->OnBeforAddNode = nullptr;
+
     // A later level: the error reaches whoever expanded, the node stays loaded.
     Tree->SqlTable().SetText("select * from tree");
     Tree->SetActive(true);

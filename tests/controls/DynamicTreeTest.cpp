@@ -182,6 +182,30 @@ TEST_F(TDynamicTreeTest, DestroyingItsViewOrConnectionDeactivatesButNotAnotherOf
     EXPECT_EQ(View->NodeCount(), 0);
 }
 
+TEST_F(TDynamicTreeTest, AViewMovedToAnotherOwnerIsLetGoAndLeftAsBefore)
+{
+    CreateTree(SampleRows());
+    int asked = 0;
+    View->OnExpanding = [&](TObject*, TTreeNode*, bool&) { ++asked; };
+    Configure();
+    Tree->SetActive(true);
+    ASSERT_GT(Tree->PendingNodes().Count(), 0);
+
+    std::unique_ptr<TComponent, TFree> other(Create<TComponent>(nullptr));
+    other->InsertComponent(View);
+    const int before = asked;
+    EXPECT_FALSE(Tree->Active());
+    EXPECT_EQ(Tree->TreeView(), nullptr);
+    EXPECT_EQ(View->NodeCount(), 0);
+    EXPECT_EQ(Tree->PendingNodes().Count(), 0);
+    TTreeNode* plain = View->AddChild(nullptr, "x");
+    View->AddChild(plain, "y");
+    plain->Expand();
+    EXPECT_EQ(asked, before + 1); // the view's own handler alone is back
+    TObject::Free(Tree);
+    Tree = nullptr;
+}
+
 TEST_F(TDynamicTreeTest, DeletingAllNodesFreesEveryItem)
 {
     CreateTree(SampleRows());

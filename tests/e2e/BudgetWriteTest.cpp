@@ -19,8 +19,9 @@ protected:
     {
         const Ids cells = Column(column);
         for (size_t row = 0; row < cells.size(); ++row)
-            if (std::find(texts.begin(), texts.end(), cells[row]) != texts.end())
+            if (std::find(texts.begin(), texts.end(), cells[row]) != texts.end()) {
                 EXPECT_TRUE(Tick(static_cast<int>(row))) << cells[row];
+            }
     }
     void Select(const std::string& nodeText)
     {

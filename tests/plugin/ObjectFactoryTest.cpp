@@ -128,19 +128,18 @@ TEST(ObjectFactoryTrackingTest, FailedFreeIsReportedAndSkipsTheVariables)
 {
     std::vector<std::string> log;
     void* variable = &log;
-    auto* factory = new TObjectFactory;
-    factory->_AddRef();
     auto* untouched = new TLogged(log, "A");
-    factory->TrackObject(untouched);
     auto* refusing = new TLogged(log, "B", true);
-    factory->TrackObject(refusing);
-    factory->TrackVariable(&variable, tvPointer);
+    std::string reported;
     try {
-        factory->_Release();
-        FAIL() << "no error";
-    } catch (const TObjectFactionError& error) {
-        EXPECT_EQ(error.Message(), "释放资源失败！");
+        IPtr<IObjectFactory> factory(new TObjectFactory);
+        factory->TrackObject(untouched);
+        factory->TrackObject(refusing);
+        factory->TrackVariable(&variable, tvPointer);
+    } catch (const TObjectFactionError& error) { // raised as the last reference goes
+        reported = error.Message();
     }
+    EXPECT_EQ(reported, "释放资源失败！");
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(variable, &log);
     refusing->Fail = false;
