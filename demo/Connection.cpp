@@ -238,6 +238,22 @@ ScopedConnection::~ScopedConnection()
     QSqlDatabase::removeDatabase(FName);
 }
 
+bool OpenPostgres(QSqlDatabase& db, const PgConnectionParams& params, QString* error)
+{
+    db.setHostName(params.Host);
+    if (params.Port > 0)
+        db.setPort(params.Port);
+    db.setDatabaseName(params.Database);
+    db.setUserName(params.User);
+    db.setPassword(params.Password);
+    db.setConnectOptions(params.Options);
+    if (!db.open()) {
+        *error = QStringLiteral("cannot connect to PostgreSQL: %1").arg(db.lastError().text());
+        return false;
+    }
+    return true;
+}
+
 bool ScopedConnection::OpenSqlite(const QString& path, QString* error)
 {
     FDb.setDatabaseName(path);
@@ -250,16 +266,5 @@ bool ScopedConnection::OpenSqlite(const QString& path, QString* error)
 
 bool ScopedConnection::OpenPostgres(const PgConnectionParams& params, QString* error)
 {
-    FDb.setHostName(params.Host);
-    if (params.Port > 0)
-        FDb.setPort(params.Port);
-    FDb.setDatabaseName(params.Database);
-    FDb.setUserName(params.User);
-    FDb.setPassword(params.Password);
-    FDb.setConnectOptions(params.Options);
-    if (!FDb.open()) {
-        *error = QStringLiteral("cannot connect to PostgreSQL: %1").arg(FDb.lastError().text());
-        return false;
-    }
-    return true;
+    return ::OpenPostgres(FDb, params, error);
 }

@@ -20,6 +20,9 @@ struct PgConnectionParams {
 // a password cannot leak through it.
 bool ParsePgConnection(const QString& text, PgConnectionParams* params, QString* error);
 
+// Opens a QPSQL connection on the server the parameters name.
+bool OpenPostgres(QSqlDatabase& db, const PgConnectionParams& params, QString* error);
+
 // A Qt connection under a name of its own, closed and removed at destruction.
 class ScopedConnection {
 public:

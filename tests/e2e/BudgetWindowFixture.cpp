@@ -49,16 +49,7 @@ bool OpenPg(const QString& name, const QString& connection, QString* error)
     if (!ParsePgConnection(connection, &params, error))
         return false;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    db.setHostName(params.Host);
-    if (params.Port > 0)
-        db.setPort(params.Port);
-    db.setDatabaseName(params.Database);
-    db.setUserName(params.User);
-    db.setPassword(params.Password);
-    if (db.open())
-        return true;
-    *error = db.lastError().text();
-    return false;
+    return OpenPostgres(db, params, error);
 }
 
 } // namespace
