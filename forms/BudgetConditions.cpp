@@ -17,7 +17,8 @@ TBudgetSql GroupCondition(TAdoConn* connection, const TBudgetGroupKey& key, cons
                         {"bid", key.Bid},
                         {"iid", key.Iid}};
     if (scope.OwnOffice) {
-        condition.Text += " and budgid in (select budgid from vwBudget where burid = :office and datayear = :officeyear)";
+        condition.Text +=
+            " and budgid in (select budgid from vwBudget where burid = :office and datayear = :officeyear)";
         condition.Params.push_back({"office", scope.Office});
         condition.Params.push_back({"officeyear", scope.DataYear});
     }
