@@ -57,7 +57,7 @@ TADOQuery* TDynamicTree::NewQuery() const
 TADOQuery* TDynamicTree::ChildrenQuery(const TItemInfo& parent) const
 {
     TQueryPtr query(NewQuery());
-    query->Connection = FAdoConn;
+    query->SetConnection(FAdoConn);
     const std::string source = Trim(FSqlTable->Text());
     // Line breaks keep a comment at the end of the source inside the derived table.
     std::string sql = "select * from (\n" + source + "\n) a";

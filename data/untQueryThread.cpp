@@ -34,9 +34,12 @@ void TQueryThread::DoQueryDone()
 
 void TQueryThread::PrepareConnection()
 {
-    TADOConnection* connection = Query->Connection;
-    if (connection && !connection->Connected())
-        SynchronizeRaising([connection] { connection->Open(); });
+    // The connection is only looked at on its own thread, where it cannot be freed meanwhile.
+    SynchronizeRaising([this] {
+        TADOConnection* connection = Query->Connection();
+        if (connection && !connection->Connected())
+            connection->Open();
+    });
 }
 
 void TQueryThread::SynchronizeRaising(const std::function<void()>& method)

@@ -8,7 +8,7 @@ void OpenSql(TADOConnection* connection, const std::string& sql, const TParamVal
     query = nullptr;
     TARQuery* opened = Create<TARQuery>(nullptr);
     opened->SQL().SetText(sql);
-    opened->Connection = connection;
+    opened->SetConnection(connection);
     opened->SetParamValues(params);
     try {
         opened->Open();
@@ -22,7 +22,7 @@ void OpenSql(TADOConnection* connection, const std::string& sql, const TParamVal
 void ExecSql(TADOConnection* connection, const std::string& sql, const TParamValues& params)
 {
     std::unique_ptr<TADOCommand, TFree> command(Create<TADOCommand>(nullptr));
-    command->Connection = connection;
+    command->SetConnection(connection);
     command->CommandText = sql;
     command->SetParamValues(params);
     command->Execute();

@@ -20,6 +20,7 @@
 #include <string>
 
 class IPresenter;
+class TConnectionLink;
 
 class PLATFORM_API TADOConnection : public TComponent {
     T_CLASS(TADOConnection, TComponent)
@@ -51,14 +52,29 @@ public:
     static void SetOdbcDriverName(const std::string& provider, const std::string& driver);
 
 private:
-    friend class TADOQuery;
-    friend class TADOCommand;
-    // The Qt connection name for the calling thread, opening this connection
-    // (owning thread) or this thread's clone of it on first use.
-    std::string ThreadConnectionName();
-
+    friend class TConnectionLink;
     struct TImpl;
-    std::unique_ptr<TImpl> FImpl;
+    std::shared_ptr<TImpl> FImpl; // shared with the links of queries and commands
+};
+
+// The connection of a query or command. The link shares the connection's
+// state, so a statement running on a worker thread finds a connection that was
+// destroyed meanwhile closed, never freed.
+class PLATFORM_API TConnectionLink {
+public:
+    // The connection must exist while this runs.
+    void Set(TADOConnection* connection);
+    // nullptr when none is set or it has been destroyed; on the connection's own thread.
+    TADOConnection* Get() const;
+    // The Qt connection name for the calling thread: on the connection's own
+    // thread it opens the connection; on any other thread it is that thread's
+    // clone, made on first use. EDatabaseError when there is no connection, it
+    // is gone, or it is closed while another thread asks.
+    std::string ThreadConnectionName(const char* user) const;
+
+private:
+    TADOConnection* FConnection = nullptr;
+    std::shared_ptr<TADOConnection::TImpl> FState;
 };
 
 // A query whose result is read into memory at Open.
@@ -68,7 +84,8 @@ public:
     explicit TADOQuery(TComponent* owner);
     ~TADOQuery() override;
 
-    TADOConnection* Connection = nullptr; // not owned
+    TADOConnection* Connection() const { return FConnection.Get(); } // not owned
+    void SetConnection(TADOConnection* connection) { FConnection.Set(connection); }
     TStringList& SQL() { return FSQL; }
     const TStringList& SQL() const { return FSQL; }
     // Values for the :name placeholders of the text (names without regard to case).
@@ -82,6 +99,7 @@ public:
     void Open() override;
 
 private:
+    TConnectionLink FConnection;
     TStringList FSQL;
     TParamValues FParams;
 };
@@ -92,7 +110,8 @@ class PLATFORM_API TADOCommand : public TComponent {
 public:
     explicit TADOCommand(TComponent* owner);
 
-    TADOConnection* Connection = nullptr; // not owned
+    TADOConnection* Connection() const { return FConnection.Get(); } // not owned
+    void SetConnection(TADOConnection* connection) { FConnection.Set(connection); }
     std::string CommandText;
     void SetParamValues(TParamValues values) { FParams = std::move(values); }
 
@@ -100,5 +119,6 @@ public:
     void Execute();
 
 private:
+    TConnectionLink FConnection;
     TParamValues FParams;
 };

@@ -97,6 +97,7 @@ struct TADOConnection::TImpl {
     const uint64_t Serial = NextSerial.fetch_add(1);
     const std::thread::id Creator = std::this_thread::get_id();
     std::mutex Lock; // guards the fields below, which other threads read
+    bool Alive = true; // false once the connection object is destroyed
     bool Connected = false;
     uint64_t Generation = 0; // counts the openings
     std::string QtName;      // the creating thread's Qt connection while connected
@@ -104,7 +105,7 @@ struct TADOConnection::TImpl {
 
 T_CLASS_IMPL(TADOConnection)
 
-TADOConnection::TADOConnection(TComponent* owner) : TComponent(owner), FImpl(std::make_unique<TImpl>()) {}
+TADOConnection::TADOConnection(TComponent* owner) : TComponent(owner), FImpl(std::make_shared<TImpl>()) {}
 
 TADOConnection::~TADOConnection()
 {
@@ -113,6 +114,8 @@ TADOConnection::~TADOConnection()
     } catch (...) {
         // Destroyed on a foreign thread: the Qt connection stays with its thread.
     }
+    std::lock_guard<std::mutex> lock(FImpl->Lock);
+    FImpl->Alive = false;
 }
 
 const std::string& TADOConnection::ConnectionString() const
@@ -227,31 +230,53 @@ void TADOConnection::Close()
     RemoveQtConnection(name);
 }
 
-std::string TADOConnection::ThreadConnectionName()
+void TConnectionLink::Set(TADOConnection* connection)
 {
-    if (std::this_thread::get_id() == FImpl->Creator) {
-        Open();
-        std::lock_guard<std::mutex> lock(FImpl->Lock);
-        return FImpl->QtName;
+    FConnection = connection;
+    FState = connection ? connection->FImpl : nullptr;
+}
+
+TADOConnection* TConnectionLink::Get() const
+{
+    if (!FState)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(FState->Lock);
+    return FState->Alive ? FConnection : nullptr;
+}
+
+std::string TConnectionLink::ThreadConnectionName(const char* user) const
+{
+    if (!FState)
+        throw EDatabaseError(std::string(user) + ": no connection");
+    TADOConnection::TImpl& state = *FState;
+    if (std::this_thread::get_id() == state.Creator) {
+        TADOConnection* connection = Get();
+        if (!connection)
+            throw EDatabaseError(std::string(user) + ": the connection has been destroyed");
+        connection->Open();
+        std::lock_guard<std::mutex> lock(state.Lock);
+        return state.QtName;
     }
     std::string name;
     {
-        std::lock_guard<std::mutex> lock(FImpl->Lock);
-        if (!FImpl->Connected)
+        std::lock_guard<std::mutex> lock(state.Lock);
+        if (!state.Alive)
+            throw EDatabaseError(std::string(user) + ": the connection has been destroyed");
+        if (!state.Connected)
             throw EDatabaseError("The connection is closed; it opens only on the thread that created it");
-        if (const std::string* existing = Clones.Find(FImpl->Serial, FImpl->Generation))
+        if (const std::string* existing = Clones.Find(state.Serial, state.Generation))
             return *existing;
-        Clones.Forget(FImpl->Serial);
-        name = FImpl->QtName + ".t" + std::to_string(Clones.ThreadSerial);
+        Clones.Forget(state.Serial);
+        name = state.QtName + ".t" + std::to_string(Clones.ThreadSerial);
         // Under the lock, so that the original is not removed meanwhile.
-        QSqlDatabase::cloneDatabase(Q(FImpl->QtName), Q(name));
-        Clones.Add(FImpl->Serial, FImpl->Generation, name);
+        QSqlDatabase::cloneDatabase(Q(state.QtName), Q(name));
+        Clones.Add(state.Serial, state.Generation, name);
     }
     QSqlDatabase db = QSqlDatabase::database(Q(name), false);
     std::string error = db.open() ? ApplySessionSettings(db) : db.lastError().text().toStdString();
     if (!error.empty()) {
         db = QSqlDatabase();
-        Clones.Forget(FImpl->Serial);
+        Clones.Forget(state.Serial);
         throw EDatabaseError("Cannot connect to the database on this thread: " + error);
     }
     return name;

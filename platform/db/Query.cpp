@@ -166,9 +166,7 @@ void TADOQuery::Open()
     std::vector<std::string> names;
     std::vector<std::vector<Variant>> rows;
     {
-        if (!Connection)
-            throw EDatabaseError("TADOQuery: no connection");
-        QSqlQuery query = Run(Connection->ThreadConnectionName(), FSQL.Text(), FParams, "TADOQuery");
+        QSqlQuery query = Run(FConnection.ThreadConnectionName("TADOQuery"), FSQL.Text(), FParams, "TADOQuery");
         QSqlRecord record = query.record();
         const int columns = record.count();
         std::vector<QMetaType::Type> types;
@@ -195,8 +193,6 @@ TADOCommand::TADOCommand(TComponent* owner) : TComponent(owner) {}
 
 void TADOCommand::Execute()
 {
-    if (!Connection)
-        throw EDatabaseError("TADOCommand: no connection");
-    QSqlQuery query = Run(Connection->ThreadConnectionName(), CommandText, FParams, "TADOCommand");
+    QSqlQuery query = Run(FConnection.ThreadConnectionName("TADOCommand"), CommandText, FParams, "TADOCommand");
     query.finish();
 }

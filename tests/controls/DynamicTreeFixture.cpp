@@ -53,7 +53,7 @@ void TDynamicTreeTest::TearDown()
 void TDynamicTreeTest::Exec(const std::string& sql, const TParamValues& params)
 {
     TADOCommand command(nullptr);
-    command.Connection = Conn;
+    command.SetConnection(Conn);
     command.CommandText = sql;
     command.SetParamValues(params);
     command.Execute();

@@ -319,8 +319,9 @@ TEST_P(TDynamicTreeHandlerTest, AHandlerMayDeactivateOrRebuildDuringALoad)
     Tree->SetActive(true);
     EXPECT_EQ(Tree->Active(), GetParam().Active);
     EXPECT_EQ(View->NodeCount(), GetParam().Nodes);
-    if (GetParam().Nodes)
+    if (GetParam().Nodes) {
         EXPECT_TRUE(Find("A11")->Selected());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,7 +26,7 @@ std::unique_ptr<TADOQuery, TFree> OpenQuery(TADOConnection& connection, const st
                                             const TParamValues& params = {})
 {
     std::unique_ptr<TADOQuery, TFree> query(Create<TADOQuery>(nullptr));
-    query->Connection = &connection;
+    query->SetConnection(&connection);
     query->SQL().SetText(sql);
     query->SetParamValues(params);
     query->Open();

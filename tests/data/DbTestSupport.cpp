@@ -18,7 +18,7 @@ std::string PostgresConnectionString()
 void Exec(TADOConnection& connection, const std::string& sql, const TParamValues& params)
 {
     TADOCommand command(nullptr);
-    command.Connection = &connection;
+    command.SetConnection(&connection);
     command.CommandText = sql;
     command.SetParamValues(params);
     command.Execute();

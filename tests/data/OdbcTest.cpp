@@ -13,7 +13,7 @@ namespace {
 int CountRows(TADOConnection& connection, const std::string& table)
 {
     TADOQuery query(nullptr);
-    query.Connection = &connection;
+    query.SetConnection(&connection);
     query.SQL().SetText("SELECT COUNT(*) AS n FROM " + table + " WHERE name = :name");
     query.SetParamValues({{"name", "预算 'x'"}});
     query.Open();

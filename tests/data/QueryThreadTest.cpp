@@ -60,7 +60,7 @@ protected:
     TADOQuery* NewQuery(const std::string& sql)
     {
         TADOQuery* query = Create<TADOQuery>(nullptr);
-        query->Connection = Connection.get();
+        query->SetConnection(Connection.get());
         query->SQL().SetText(sql);
         Freed.FreeNotification(query);
         return query;
@@ -132,6 +132,20 @@ TEST_P(QueryThread, HandlerClearedWhileOpeningIsNotCalled)
     Observe(thread);
     thread->Resume();
     thread->OnQueryDone = nullptr; // the hand-over waits for the main thread, so this is in time
+    ASSERT_TRUE(PumpUntil([&] { return Terminated.load(); }));
+    EXPECT_EQ(Done, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Freed.Freed.load(); }));
+}
+
+TEST_P(QueryThread, ConnectionDestroyedBeforeTheWorkerRunsEndsItQuietly)
+{
+    Connection->Open();
+    TADOQuery* query = NewQuery("SELECT id FROM " + Rows);
+    auto* thread = Create<TQueryThread>(true, query);
+    Observe(thread);
+    Connection.reset();
+    EXPECT_EQ(query->Connection(), nullptr);
+    thread->Resume();
     ASSERT_TRUE(PumpUntil([&] { return Terminated.load(); }));
     EXPECT_EQ(Done, 0);
     EXPECT_TRUE(PumpUntil([&] { return Freed.Freed.load(); }));

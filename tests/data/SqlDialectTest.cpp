@@ -119,7 +119,7 @@ protected:
         for (const char* code : {"0", "1", "2", "3"})
             Exec(*connection, "INSERT INTO " + t + " VALUES (:code, :eid)", {{"code", code}, {"eid", "001002003"}});
         TADOQuery query(nullptr);
-        query.Connection = connection.get();
+        query.SetConnection(connection.get());
         query.SQL().SetText("SELECT " + expression + " AS caption FROM " + t + " ORDER BY code");
         query.Open();
         std::vector<Variant> captions;

@@ -63,7 +63,7 @@ protected:
     void Exec(const std::string& sql)
     {
         TADOCommand command(nullptr);
-        command.Connection = Db->GetConnection("Def");
+        command.SetConnection(Db->GetConnection("Def"));
         command.CommandText = sql;
         command.Execute();
     }
