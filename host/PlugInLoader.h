@@ -19,7 +19,6 @@ public:
     TPlugInLoader(const TPlugInLoader&) = delete;
     TPlugInLoader& operator=(const TPlugInLoader&) = delete;
 
-    const std::string& Path() const { return FPath; }
     bool Loaded() const { return FHandle != nullptr; }
     // Loads the library when needed; false with the loader's message in error.
     bool Load(std::string& error);

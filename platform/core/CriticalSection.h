@@ -9,7 +9,6 @@ class PLATFORM_API TCriticalSection {
 public:
     void Enter() { FMutex.lock(); }
     void Leave() { FMutex.unlock(); }
-    bool TryEnter() { return FMutex.try_lock(); }
 
 private:
     std::recursive_mutex FMutex;

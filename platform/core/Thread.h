@@ -25,7 +25,6 @@ public:
     void Terminate() { FTerminated.store(true); }
     bool Terminated() const { return FTerminated.load(); }
     void WaitFor();                    // blocks until Execute has returned
-    bool Finished() const { return FFinished.load(); }
 
     bool FreeOnTerminate = false;
     TNotifyEvent OnTerminate;          // on the main thread, after Execute

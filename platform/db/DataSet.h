@@ -73,7 +73,6 @@ public:
     void First();
     void Next();
     bool Eof() const;
-    int RecNo() const { return FCursor; } // 0-based cursor position
 
     TFields& Fields() { return FFields; }
     TField* FieldByName(const std::string& name) const { return FFields.FieldByName(name); }
