@@ -6,34 +6,50 @@
 
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
 namespace {
 
-bool ParseYear(const std::string& text, int& year)
+bool ParseNumber(const std::string& text, int& number)
 {
     const char* end = text.data() + text.size();
-    auto [rest, code] = std::from_chars(text.data(), end, year);
+    auto [rest, code] = std::from_chars(text.data(), end, number);
     return code == std::errc() && rest == end;
 }
 
-void ReadSettingsFile(const std::string& path, THostOptions& o)
+// An integer key; absent or empty keeps value. False with error for any other text.
+bool ReadNumber(TIniFile& ini, const std::string& section, const std::string& key, int& value,
+                std::string& error)
 {
+    const std::string text = ini.ReadString(section, key, "");
+    if (text.empty() || ParseNumber(text, value))
+        return true;
+    error = "settings file: [" + section + "] " + key + " is not a whole number: " + text;
+    return false;
+}
+
+bool ReadSettingsFile(const std::string& path, THostOptions& o, std::string& error)
+{
+    if (!std::filesystem::is_regular_file(path) || !std::ifstream(path).good()) {
+        error = "cannot read the settings file " + path;
+        return false;
+    }
     std::unique_ptr<TIniFile, TFree> ini(Create<TIniFile>(path));
     o.UnitCode = ini->ReadString("Host", "Unit", o.UnitCode);
     o.DeptClass = ini->ReadString("Host", "DeptClass", o.DeptClass);
     o.Office = ini->ReadString("Host", "Office", o.Office);
-    o.Year = ini->ReadInteger("Host", "Year", o.Year);
     o.ConnectionString = ini->ReadString("Host", "Db", o.ConnectionString);
     o.PlugInPath = ini->ReadString("Host", "PlugIn", o.PlugInPath);
     THostSystemParameters& p = o.SysParam;
     p.AskBeforeDelete = ini->ReadString("SysParam", "AskBeforeDelete", p.AskBeforeDelete);
-    p.DefaultBudgetType = ini->ReadInteger("SysParam", "DefaultBudgetType", p.DefaultBudgetType);
     p.ReportDeleted = ini->ReadString("SysParam", "ReportDeleted", p.ReportDeleted);
     p.HeadUnitSwitch = ini->ReadString("SysParam", "HeadUnitSwitch", p.HeadUnitSwitch);
     p.OfficeMode = ini->ReadString("SysParam", "OfficeMode", p.OfficeMode);
-    p.OwnOfficeRule = ini->ReadInteger("SysParam", "OwnOfficeRule", p.OwnOfficeRule);
+    return ReadNumber(*ini, "Host", "Year", o.Year, error) &&
+           ReadNumber(*ini, "SysParam", "DefaultBudgetType", p.DefaultBudgetType, error) &&
+           ReadNumber(*ini, "SysParam", "OwnOfficeRule", p.OwnOfficeRule, error);
 }
 
 } // namespace
@@ -96,8 +112,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, const std::string& e
         return false;
     }
     options.SettingsFile = settings;
-    if (!settings.empty())
-        ReadSettingsFile(settings, options);
+    if (!settings.empty() && !ReadSettingsFile(settings, options, error))
+        return false;
 
     for (const auto& [name, value] : given) {
         if (name == "--unit") options.UnitCode = value;
@@ -108,7 +124,7 @@ bool ParseHostOptions(const std::vector<std::string>& args, const std::string& e
         else if (name == "--open") options.OpenClass = value;
         else if (name == "--screenshot") options.ScreenshotFile = value;
         else if (name == "--script") options.ScriptFile = value;
-        else if (name == "--year" && !ParseYear(value, options.Year)) {
+        else if (name == "--year" && !ParseNumber(value, options.Year)) {
             error = "not a year: " + value;
             return false;
         }

@@ -45,6 +45,8 @@ struct THostOptions {
 std::string HostUsage();
 
 // False with a message in error for an unknown option, a missing value, a
-// year that is not a number, or --script together with --screenshot. exeDir is where budget-host.ini is looked for.
+// settings file that cannot be read, a number (year, DefaultBudgetType,
+// OwnOfficeRule) that is not one, or --script together with --screenshot.
+// exeDir is where budget-host.ini is looked for.
 bool ParseHostOptions(const std::vector<std::string>& args, const std::string& exeDir,
                       THostOptions& options, std::string& error);

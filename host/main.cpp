@@ -104,15 +104,20 @@ int main(int argc, char** argv)
         presenter = std::make_unique<TConsolePresenter>();
     }
     THost host(options, exePath, std::move(presenter)); // owns the presenter
+    // Unattended runs stop at the first failure; an interactive frame stays up with the message.
     if (!host.PrepareDatabase(error)) {
         std::cerr << "budget-host: " << error << "\n";
-        if (scripted)
+        if (scripted || unattended)
             return 1;
     }
 
     host.Frame()->Show();
-    if (!options.OpenClass.empty())
-        host.OpenWindow(options.OpenClass);
+    if (!options.OpenClass.empty() && (host.OpenWindow(options.OpenClass) != 0 || host.Frame()->MDIChildCount() == 0) &&
+        unattended) {
+        std::cerr << "budget-host: the window " << options.OpenClass << " did not open; no screenshot\n";
+        TThread::WaitForAllThreads();
+        return 1;
+    }
     if (scripted) {
         const int result = RunScript(host, *scriptPresenter, options.ScriptFile, steps);
         TThread::WaitForAllThreads();

@@ -1,0 +1,88 @@
+// The host's settings file and options, and unattended runs that cannot do their job.
+#include "host/HostOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+namespace {
+
+struct TSettingsCase {
+    const char* Name;
+    const char* Text;     // nullptr: the settings path is a folder
+    const char* Error;    // empty: accepted
+};
+
+const TSettingsCase SettingsCases[] = {
+    {"Accepted", "[Host]\nUnit=330001\nYear=2024\n[SysParam]\nDefaultBudgetType=2\nOwnOfficeRule=1\n", ""},
+    {"EmptyNumberKeepsTheDefault", "[Host]\nYear=\n", ""},
+    {"YearNotANumber", "[Host]\nYear=abc\n", "settings file: [Host] Year is not a whole number: abc"},
+    {"RuleNotANumber", "[SysParam]\nOwnOfficeRule=1x\n", "settings file: [SysParam] OwnOfficeRule is not a whole number: 1x"},
+    {"Folder", nullptr, "cannot read the settings file "},
+};
+
+class HostSettingsTest : public testing::TestWithParam<TSettingsCase> {};
+
+TEST_P(HostSettingsTest, FileIsReadOrRefusedWithTheReason)
+{
+    QTemporaryDir dir;
+    std::string path = dir.path().toStdString();
+    if (GetParam().Text) {
+        path += "/host.ini";
+        std::ofstream(path) << GetParam().Text;
+    }
+    THostOptions options;
+    std::string error;
+    const bool accepted = ParseHostOptions({"--settings", path}, dir.path().toStdString(), options, error);
+    const std::string expected = GetParam().Error;
+    if (expected.empty()) {
+        EXPECT_TRUE(accepted) << error;
+    } else {
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(error.substr(0, expected.size()), expected);
+    }
+    if (std::string(GetParam().Name) == "Accepted") {
+        EXPECT_EQ(options.UnitCode, "330001");
+        EXPECT_EQ(options.Year, 2024);
+        EXPECT_EQ(options.SysParam.DefaultBudgetType, 2);
+        EXPECT_EQ(options.SysParam.OwnOfficeRule, 1);
+    }
+    if (std::string(GetParam().Name) == "EmptyNumberKeepsTheDefault") {
+        EXPECT_EQ(options.Year, 2025);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostSettingsTest, testing::ValuesIn(SettingsCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// --open with --screenshot: a window that does not open fails the run and saves nothing.
+TEST(HostUnattendedTest, NoScreenshotWithoutTheWindow)
+{
+    QTemporaryDir dir;
+    const QString shot = dir.filePath(QStringLiteral("shot.png"));
+    const QString sqlite = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("none/x.db"));
+    const QStringList runs[] = {
+        {QStringLiteral("--plugin"), QStringLiteral(BUDGET_PLUGIN), QStringLiteral("--open"), QStringLiteral("TbfrmNoSuch")},
+        {QStringLiteral("--plugin"), dir.filePath(QStringLiteral("missing.so")), QStringLiteral("--open"),
+         QStringLiteral("TbfrmBudgetConfirm")},
+        {QStringLiteral("--plugin"), QStringLiteral(BUDGET_PLUGIN), QStringLiteral("--db"), sqlite,
+         QStringLiteral("--open"), QStringLiteral("TbfrmBudgetConfirm")},
+    };
+    for (QStringList arguments : runs) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        arguments << QStringLiteral("--screenshot") << shot;
+        QProcess host;
+        host.setProgram(QStringLiteral(BUDGET_HOST));
+        host.setArguments(arguments);
+        host.start();
+        ASSERT_TRUE(host.waitForFinished(60000));
+        EXPECT_EQ(host.exitCode(), 1) << host.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFile::exists(shot));
+    }
+}
+
+} // namespace
