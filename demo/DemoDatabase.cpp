@@ -123,15 +123,22 @@ bool CreateDemoDatabase(QSqlDatabase& db, const DemoSize& size, QString* error)
 
 bool EnsureDemoDatabase(const QString& path, QString* error)
 {
-    if (QFileInfo::exists(path))
-        return true;
+    return QFileInfo::exists(path) || CreateDemoDatabaseFile(path, DemoSize{}, error);
+}
+
+bool CreateDemoDatabaseFile(const QString& path, const DemoSize& size, QString* error)
+{
+    if (QFileInfo::exists(path)) {
+        *error = QStringLiteral("%1 exists already").arg(path);
+        return false;
+    }
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
         *error = QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
         return false;
     }
-    // Built beside the target and renamed into place, so an interrupted first
-    // start never leaves a half-filled database behind.
+    // Built beside the target and renamed into place, so an interrupted run
+    // never leaves a half-filled database behind.
     const QString part = QStringLiteral("%1.%2.part").arg(path, QUuid::createUuid().toString(QUuid::Id128));
     bool created = false;
     {
@@ -141,10 +148,10 @@ bool EnsureDemoDatabase(const QString& path, QString* error)
         if (!connection.Db().open())
             *error = QStringLiteral("cannot create %1: %2").arg(part, connection.Db().lastError().text());
         else
-            created = CreateDemoDatabase(connection.Db(), DemoSize{}, error);
+            created = CreateDemoDatabase(connection.Db(), size, error);
     } // closing the last connection folds the write-ahead log into the file
     // A rename that fails because the file is there now lost a race with
-    // another first start, which is fine.
+    // another creator of the same file, which is fine.
     if (created && !QFile::rename(part, path) && !QFileInfo::exists(path)) {
         *error = QStringLiteral("cannot move %1 to %2").arg(part, path);
         created = false;

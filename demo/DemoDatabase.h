@@ -11,7 +11,11 @@
 // SQLite the file is left in the durable journal mode.
 bool CreateDemoDatabase(QSqlDatabase& db, const DemoSize& size, QString* error);
 
-// Creates the embedded SQLite demo database at path with the default size
-// when no file is there; an existing file is left as it is. The file appears
-// only once it is complete.
+// Creates a new SQLite demo database file at path (and its folder). The file
+// appears only once it is complete: it is built beside path and renamed into
+// place. Fails when path exists.
+bool CreateDemoDatabaseFile(const QString& path, const DemoSize& size, QString* error);
+
+// The embedded demo database: CreateDemoDatabaseFile with the default size
+// when no file is at path; an existing file is left as it is.
 bool EnsureDemoDatabase(const QString& path, QString* error);

@@ -6,7 +6,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -45,6 +44,11 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("rows"), QStringLiteral("Number of budget rows (default 5000)."), QStringLiteral("N")});
     parser.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the generator (default 1)."), QStringLiteral("S")});
     parser.process(app);
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "budget-demo-db: unexpected argument %s (see --help)\n",
+                     qPrintable(parser.positionalArguments().first()));
+        return 2;
+    }
 
     DemoSize size;
     if (!ReadCount(parser, QStringLiteral("units"), 1, &size.Units) ||
@@ -63,13 +67,12 @@ int main(int argc, char** argv)
     QString target;
     if (parser.isSet(QStringLiteral("sqlite"))) {
         target = parser.value(QStringLiteral("sqlite"));
-        const bool existed = QFileInfo::exists(target);
-        {
+        if (!QFileInfo::exists(target)) {
+            done = CreateDemoDatabaseFile(target, size, &error);
+        } else {
             ScopedConnection connection(QStringLiteral("QSQLITE"));
             done = connection.OpenSqlite(target, &error) && CreateDemoDatabase(connection.Db(), size, &error);
         }
-        if (!done && !existed)
-            QFile::remove(target);
     } else {
         PgConnectionParams params;
         if (!ParsePgConnection(parser.value(QStringLiteral("pg")), &params, &error)) {

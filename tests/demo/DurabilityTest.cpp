@@ -77,4 +77,19 @@ TEST(EnsureDemoDatabaseTest, ReportsAFolderItCannotCreate)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file")});
 }
 
+TEST(CreateDemoDatabaseFileTest, AFailedCreationLeavesNoFileAndAnExistingOneIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    QString error;
+    EXPECT_FALSE(CreateDemoDatabaseFile(path, {1, 5, 1}, &error)); // rows but no unit to carry them
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    ASSERT_TRUE(CreateDemoDatabaseFile(path, {20, 40, 1}, &error)) << error.toStdString();
+    error.clear();
+    EXPECT_FALSE(CreateDemoDatabaseFile(path, {20, 40, 1}, &error));
+    EXPECT_EQ(error, path + QStringLiteral(" exists already"));
+}
+
 } // namespace
