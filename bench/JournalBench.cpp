@@ -1,4 +1,4 @@
-// budget-demo-journal-bench [DIR]: times single-row commits on a demo database
+// bench_journal [DIR]: times single-row commits on a demo database
 // of 10,000 units and 100,000 budget rows under each SQLite journal setting.
 // Each update by budgid is its own transaction, as a confirmation in the window.
 #include "demo/Connection.h"
