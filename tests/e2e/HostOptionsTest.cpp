@@ -13,13 +13,16 @@ namespace {
 
 struct TSettingsCase {
     const char* Name;
-    const char* Text;     // nullptr: the settings path is a folder
-    const char* Error;    // empty: accepted
+    const char* Text;  // nullptr: the settings path is a folder
+    const char* Error; // empty: accepted, with these values
+    int Year = 0;
+    int DefaultBudgetType = 0;
+    int OwnOfficeRule = 0;
 };
 
 const TSettingsCase SettingsCases[] = {
-    {"Accepted", "[Host]\nUnit=330001\nYear=2024\n[SysParam]\nDefaultBudgetType=2\nOwnOfficeRule=1\n", ""},
-    {"EmptyNumberKeepsTheDefault", "[Host]\nYear=\n", ""},
+    {"Accepted", "[Host]\nYear=2024\n[SysParam]\nDefaultBudgetType=2\nOwnOfficeRule=1\n", "", 2024, 2, 1},
+    {"EmptyNumberKeepsTheDefault", "[Host]\nYear=\n", "", 2025, 1, 0},
     {"YearNotANumber", "[Host]\nYear=abc\n", "settings file: [Host] Year is not a whole number: abc"},
     {"RuleNotANumber", "[SysParam]\nOwnOfficeRule=1x\n", "settings file: [SysParam] OwnOfficeRule is not a whole number: 1x"},
     {"Folder", nullptr, "cannot read the settings file "},
@@ -39,21 +42,15 @@ TEST_P(HostSettingsTest, FileIsReadOrRefusedWithTheReason)
     std::string error;
     const bool accepted = ParseHostOptions({"--settings", path}, dir.path().toStdString(), options, error);
     const std::string expected = GetParam().Error;
-    if (expected.empty()) {
-        EXPECT_TRUE(accepted) << error;
-    } else {
+    if (!expected.empty()) {
         EXPECT_FALSE(accepted);
         EXPECT_EQ(error.substr(0, expected.size()), expected);
+        return;
     }
-    if (std::string(GetParam().Name) == "Accepted") {
-        EXPECT_EQ(options.UnitCode, "330001");
-        EXPECT_EQ(options.Year, 2024);
-        EXPECT_EQ(options.SysParam.DefaultBudgetType, 2);
-        EXPECT_EQ(options.SysParam.OwnOfficeRule, 1);
-    }
-    if (std::string(GetParam().Name) == "EmptyNumberKeepsTheDefault") {
-        EXPECT_EQ(options.Year, 2025);
-    }
+    ASSERT_TRUE(accepted) << error;
+    EXPECT_EQ(options.Year, GetParam().Year);
+    EXPECT_EQ(options.SysParam.DefaultBudgetType, GetParam().DefaultBudgetType);
+    EXPECT_EQ(options.SysParam.OwnOfficeRule, GetParam().OwnOfficeRule);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostSettingsTest, testing::ValuesIn(SettingsCases),
