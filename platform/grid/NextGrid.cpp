@@ -76,11 +76,6 @@ std::string TCell::AsString() const
     return FGrid.Cells(FCol, FRow);
 }
 
-void TCell::SetAsString(const std::string& text)
-{
-    FGrid.SetCells(FCol, FRow, text);
-}
-
 double TCell::AsFloat() const
 {
     return FGrid.ValidCell(FCol, FRow) ? FGrid.ColumnAt(FCol)->CellFloat(FRow) : 0.0;

@@ -44,12 +44,11 @@ private:
 };
 
 // One cell of a grid. Outside the grid's rows and columns it reads as empty
-// text and 0, and writing to it raises EListError.
+// text and 0, and setting its colour raises EListError.
 class PLATFORM_API TCell {
 public:
     TCell(TNextGrid& grid, int col, int row) : FGrid(grid), FCol(col), FRow(row) {}
     std::string AsString() const;
-    void SetAsString(const std::string& text);
     double AsFloat() const;
     TColor Color() const;
     void SetColor(TColor color);

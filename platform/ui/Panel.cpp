@@ -58,8 +58,6 @@ void TPanel::Changed()
 
 void TPanel::SetBevelOuter(TBevelCut bevel) { FBevelOuter = bevel; Changed(); }
 void TPanel::SetBevelInner(TBevelCut bevel) { FBevelInner = bevel; Changed(); }
-void TPanel::SetBevelWidth(int width) { FBevelWidth = width; Changed(); }
-void TPanel::SetBorderWidth(int width) { FBorderWidth = width; Changed(); }
 
 void TPanel::SetCaption(const std::string& caption)
 {

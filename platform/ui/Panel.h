@@ -14,9 +14,7 @@ public:
     TBevelCut BevelInner() const { return FBevelInner; }
     void SetBevelInner(TBevelCut bevel);
     int BevelWidth() const { return FBevelWidth; }
-    void SetBevelWidth(int width);
     int BorderWidth() const { return FBorderWidth; }
-    void SetBorderWidth(int width);
     void SetCaption(const std::string& caption) override;
 
     // The room the bevels and the border take on each side.
@@ -29,6 +27,6 @@ private:
     void Changed();
     TBevelCut FBevelOuter = bvRaised;
     TBevelCut FBevelInner = bvNone;
-    int FBevelWidth = 1;
-    int FBorderWidth = 0;
+    const int FBevelWidth = 1;
+    const int FBorderWidth = 0;
 };

@@ -11,7 +11,6 @@ public:
     explicit TSplitter(TComponent* owner);
 
     int MinSize() const { return FMinSize; }
-    void SetMinSize(int size) { FMinSize = size; }
     // The control the splitter resizes: the visible one of the same alignment that it borders.
     TControl* ResizedControl() const;
 
