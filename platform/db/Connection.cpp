@@ -1,6 +1,7 @@
 #include "platform/db/ADO.h"
 
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DriverErrors.h"
 #include "platform/db/Providers.h"
 #include "platform/ui/Application.h"
 
@@ -185,6 +186,7 @@ void TADOConnection::Open()
     }
     std::string name = "ado." + std::to_string(FImpl->Serial) + "." + std::to_string(generation);
     std::string error;
+    TDriverError driver;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(Q(settings.QtDriver), Q(name));
         db.setDatabaseName(Q(settings.DatabaseName));
@@ -198,16 +200,18 @@ void TADOConnection::Open()
         }
         if (settings.QtDriver == "QSQLITE")
             db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
-        if (!db.open())
+        if (!db.open()) {
             error = Hidden(db.lastError().text().toStdString(), settings.Password);
-        else
+            driver = DriverErrorOf(db, db.lastError(), nullptr);
+        } else
             error = ApplySessionSettings(db);
         if (!error.empty())
             db.close();
     }
     if (!error.empty()) {
         QSqlDatabase::removeDatabase(Q(name));
-        throw EDatabaseError("Cannot connect to the database (" + properties.Value("Provider") + "): " + error);
+        throw EDatabaseError("Cannot connect to the database (" + properties.Value("Provider") + "): " + error,
+                             std::move(driver));
     }
     std::lock_guard<std::mutex> lock(FImpl->Lock);
     FImpl->QtName = name;

@@ -8,6 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
+#include "platform/db/DatabaseError.h"
 
 #include <memory>
 #include <string>
@@ -52,8 +53,6 @@ private:
     friend class TDataSet;
     std::vector<std::unique_ptr<TField>> FFields;
 };
-
-DECLARE_EXCEPTION(EDatabaseError, Exception);
 
 class TADOConnection;
 

@@ -1,5 +1,6 @@
 #include "platform/db/ADO.h"
 
+#include "platform/db/DriverErrors.h"
 #include "platform/db/Placeholders.h"
 
 #include <QDate>
@@ -131,22 +132,23 @@ QSqlQuery Run(const std::string& connectionName, const std::string& sql, const T
             throw EDatabaseError(std::string(who) + ": no value for parameter :" + name);
         bound.push_back(value);
     }
-    QSqlQuery query(QSqlDatabase::database(QString::fromStdString(connectionName), false));
+    QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(connectionName), false);
+    QSqlQuery query(db);
     query.setForwardOnly(true);
     const QString text = QString::fromStdString(statement.Text);
     // A statement without values runs unprepared: the PostgreSQL driver
     // prepares through PREPARE, which takes no DDL.
     if (bound.empty()) {
         if (!query.exec(text))
-            throw EDatabaseError(query.lastError().text().toStdString());
+            throw StatementError(db, query);
         return query;
     }
     if (!query.prepare(text))
-        throw EDatabaseError(query.lastError().text().toStdString());
+        throw StatementError(db, query);
     for (const Variant* value : bound)
         query.addBindValue(ToQt(*value));
     if (!query.exec())
-        throw EDatabaseError(query.lastError().text().toStdString());
+        throw StatementError(db, query);
     return query;
 }
 
@@ -166,7 +168,8 @@ void TADOQuery::Open()
     std::vector<std::string> names;
     std::vector<std::vector<Variant>> rows;
     {
-        QSqlQuery query = Run(FConnection.ThreadConnectionName("TADOQuery"), FSQL.Text(), FParams, "TADOQuery");
+        const std::string name = FConnection.ThreadConnectionName("TADOQuery");
+        QSqlQuery query = Run(name, FSQL.Text(), FParams, "TADOQuery");
         QSqlRecord record = query.record();
         const int columns = record.count();
         std::vector<QMetaType::Type> types;
@@ -184,7 +187,7 @@ void TADOQuery::Open()
             rows.push_back(std::move(row));
         }
         if (query.lastError().isValid())
-            throw EDatabaseError(query.lastError().text().toStdString());
+            throw StatementError(QSqlDatabase::database(QString::fromStdString(name), false), query);
     }
     SetResult(std::move(names), std::move(rows));
 }

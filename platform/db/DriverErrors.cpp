@@ -1,0 +1,81 @@
+#include "platform/db/DriverErrors.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <QVariant>
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace {
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The SQLSTATE of the first diagnostic record of an ODBC handle.
+std::string OdbcState(SQLSMALLINT type, const QVariant& handle)
+{
+    if (handle.metaType() != QMetaType::fromType<SQLHANDLE>())
+        return {};
+    SQLHANDLE raw = handle.value<SQLHANDLE>();
+    if (!raw)
+        return {};
+    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+    SQLINTEGER native = 0;
+    SQLCHAR text[8];
+    SQLSMALLINT length = 0;
+    SQLRETURN rc = SQLGetDiagRec(type, raw, 1, state, &native, text, sizeof text, &length);
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+        return {};
+    return reinterpret_cast<const char*>(state);
+}
+
+int SqliteCode(const std::string& native)
+{
+    if (native.empty() || native.find_first_not_of("0123456789") != std::string::npos || native.size() > 9)
+        return -1;
+    return std::stoi(native);
+}
+
+} // namespace
+
+TDriverError DriverErrorOf(const QSqlDatabase& db, const QSqlError& error, const QSqlQuery* query)
+{
+    TDriverError driver;
+    driver.NativeCode = error.nativeErrorCode().toStdString();
+    const QString name = db.driverName();
+    if (name == "QPSQL") {
+        driver.SqlState = driver.NativeCode;
+        driver.ConnectionLost = StartsWith(driver.SqlState, "08") || driver.SqlState == "57P01" ||
+                                driver.SqlState == "57P02" || driver.SqlState == "57P03";
+        driver.Busy = driver.SqlState == "55P03";
+    } else if (name == "QODBC") {
+        if (query && query->result())
+            driver.SqlState = OdbcState(SQL_HANDLE_STMT, query->result()->handle());
+        if (driver.SqlState.empty() && db.driver())
+            driver.SqlState = OdbcState(SQL_HANDLE_DBC, db.driver()->handle());
+        driver.ConnectionLost = StartsWith(driver.SqlState, "08");
+    } else if (name == "QSQLITE") {
+        const int primary = SqliteCode(driver.NativeCode) & 0xff;
+        driver.Busy = primary == 5 || primary == 6; // SQLITE_BUSY, SQLITE_LOCKED
+    }
+    return driver;
+}
+
+EDatabaseError StatementError(const QSqlDatabase& db, const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    TDriverError driver = DriverErrorOf(db, error, &query);
+    // The driver found the connection broken and closed it.
+    if (!db.isOpen())
+        driver.ConnectionLost = true;
+    std::string message = error.text().toStdString();
+    if (message.empty() && driver.ConnectionLost)
+        message = "The connection to the database is lost";
+    return EDatabaseError(std::move(message), std::move(driver));
+}
