@@ -18,3 +18,9 @@ bool TConsolePresenter::Login(std::string&, std::string&)
     std::cerr << "error: a login prompt was cancelled (no terminal dialogs)\n";
     return false;
 }
+
+bool TConsolePresenter::SaveFileName(const std::string& title, const std::string&, std::string&)
+{
+    std::cerr << "error: the save dialog \"" << title << "\" was cancelled (no terminal dialogs)\n";
+    return false;
+}

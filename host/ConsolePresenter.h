@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes and errors written to the error stream, for unattended runs:
-// every question gets its default answer (OK, or Yes), login prompts are cancelled.
+// every question gets its default answer (OK, or Yes), login prompts and save
+// dialogs are cancelled.
 
 #include "platform/ui/Application.h"
 
@@ -9,4 +10,5 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, int flags) override;
     void ShowException(const std::string& message) override;
     bool Login(std::string& userName, std::string& password) override;
+    bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) override;
 };

@@ -45,7 +45,9 @@ const TStepName StepNames[] = {
     {"tick", TStepKind::Tick, "a row number"},
     {"untick", TStepKind::Untick, "a row number"},
     {"answer", TStepKind::Answer, "yes, no, ok or cancel"},
+    {"answer-file", TStepKind::AnswerFile, "a file name"},
     {"expect-message", TStepKind::ExpectMessage, "a message text"},
+    {"expect-text", TStepKind::ExpectText, "a component name"},
     {"write-grid", TStepKind::WriteGrid, "a file name"},
     {"write-tree", TStepKind::WriteTree, "a file name"},
     {"screenshot", TStepKind::Screenshot, "a file name"},
@@ -82,6 +84,15 @@ bool ParseArgument(TScriptStep& step, const std::string& rest, std::string& mess
         message = "answer needs yes, no, ok or cancel, not " + rest;
         return false;
     }
+    case TStepKind::ExpectText:
+        SplitWord(rest, step.Target, step.Item);
+        return true;
+    case TStepKind::WriteGrid: {
+        const std::string shown = " shown";
+        step.Shown = rest.size() > shown.size() && rest.compare(rest.size() - shown.size(), shown.size(), shown) == 0;
+        step.Target = step.Shown ? Trim(rest.substr(0, rest.size() - shown.size())) : rest;
+        return true;
+    }
     case TStepKind::ExpectMessage: {
         const size_t bar = rest.rfind('|');
         step.Target = Trim(rest.substr(0, bar));
@@ -96,6 +107,13 @@ bool ParseArgument(TScriptStep& step, const std::string& rest, std::string& mess
 }
 
 } // namespace
+
+bool TextMatches(const std::string& pattern, const std::string& text)
+{
+    if (!pattern.empty() && pattern.back() == '*')
+        return text.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+    return pattern == text;
+}
 
 std::string ScriptStepsUsage()
 {
@@ -113,12 +131,20 @@ std::string ScriptStepsUsage()
            "  answer yes|no|ok|cancel  the answer to the next message box (a message box\n"
            "                           with only OK needs none; an unanswered question is\n"
            "                           answered no or cancel and fails the step)\n"
+           "  answer-file PATH         the answer to the next save or print dialog: the file\n"
+           "                           to write (a dialog without an answer fails the step)\n"
            "  expect-message TEXT [| CAPTION]\n"
            "                           fail unless the last message box shown since the\n"
-           "                           previous expect-message had that text and caption\n"
-           "  write-grid FILE          the grid as TSV: the column names, then each row's\n"
+           "                           previous expect-message had that text and caption;\n"
+           "                           a TEXT ending in * matches every text starting so\n"
+           "  expect-text NAME [TEXT]  fail unless the caption of that label or panel (the\n"
+           "                           message strip, say) is TEXT; nothing after NAME\n"
+           "                           expects an empty caption, a trailing * a prefix\n"
+           "  write-grid FILE [shown]  the grid as TSV: the column names, then each row's\n"
            "                           cell texts as read back (tabs and line breaks in a\n"
-           "                           cell written as \\t and \\n, a backslash as \\\\)\n"
+           "                           cell written as \\t and \\n, a backslash as \\\\);\n"
+           "                           with shown, only the visible columns in their screen\n"
+           "                           order and the cells as displayed (470,692.85)\n"
            "  write-tree FILE          each tree node's text, indented two spaces a level\n"
            "  screenshot FILE          the host frame as PNG\n"
            "  close                    close the active window\n"

@@ -14,10 +14,16 @@
 //                                (0-based) through the grid's edit rules; a refused
 //                                edit fails the step, a row already so is left as is
 //   answer yes|no|ok|cancel      the answer to the next message box
+//   answer-file PATH             the answer to the next save or print dialog
 //   expect-message TEXT [| CAPTION]
 //                                fail unless the last message box since the previous
-//                                expect-message had that text (and caption)
-//   write-grid FILE              the grid as TSV: column names, then each row's cells
+//                                expect-message had that text (and caption); a
+//                                trailing * matches any rest
+//   expect-text NAME [TEXT]      fail unless the caption of that label or panel is
+//                                TEXT (a trailing * matches any rest)
+//   write-grid FILE [shown]      the grid as TSV: column names, then each row's cells;
+//                                shown: the visible columns in screen order, cells as
+//                                displayed
 //   write-tree FILE              each tree node's text, two spaces per level
 //   screenshot FILE              the host frame as PNG
 //   close                        close the active window
@@ -29,7 +35,7 @@
 #include <vector>
 
 enum class TStepKind {
-    Open, Click, Choose, SelectNode, Tick, Untick, Answer, ExpectMessage,
+    Open, Click, Choose, SelectNode, Tick, Untick, Answer, AnswerFile, ExpectMessage, ExpectText,
     WriteGrid, WriteTree, Screenshot, Close
 };
 
@@ -37,8 +43,9 @@ struct TScriptStep {
     int Line = 0;               // 1-based line in the script
     TStepKind Kind = TStepKind::Close;
     std::string Source;         // the line as written, trimmed
-    std::string Target;         // class, component name, node code or file name
-    std::string Item;           // choose: item text or index
+    std::string Target;         // class, component name, node code, message or file name
+    std::string Item;           // choose: item text or index; expect-text: the caption
+    bool Shown = false;         // write-grid: as displayed
     int Row = -1;               // tick, untick
     int Answer = 0;             // answer: IDYES, IDNO, IDOK or IDCANCEL
     std::optional<std::string> Caption; // expect-message
@@ -48,6 +55,10 @@ struct TScriptError {
     int Line = 0;
     std::string Message;
 };
+
+// Whether text is what pattern expects: equal, or with a pattern ending in *
+// starting with what comes before the *.
+bool TextMatches(const std::string& pattern, const std::string& text);
 
 // The usage lines of the steps, for --help.
 std::string ScriptStepsUsage();

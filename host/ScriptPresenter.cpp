@@ -9,3 +9,11 @@ int TScriptPresenter::MessageBox(const std::string& text, const std::string& cap
     Unanswered = text;
     return type == MB_YESNO ? IDNO : IDCANCEL;
 }
+
+bool TScriptPresenter::SaveFileName(const std::string& title, const std::string& filter, std::string& path)
+{
+    if (TRecordingPresenter::SaveFileName(title, filter, path))
+        return true;
+    UnansweredFile = title;
+    return false;
+}

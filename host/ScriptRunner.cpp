@@ -11,7 +11,9 @@
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/Screenshot.h"
@@ -94,11 +96,14 @@ TScriptResult TScriptRunner::Run(const std::vector<TScriptStep>& steps)
         if (!message.empty())
             return {false, step.Line, step.Source, message};
     }
-    if (!FAnswerLines.empty()) {
-        const int line = FAnswerLines.front();
+    const struct { const std::vector<int>& Lines; const char* Message; } unused[] = {
+        {FAnswerLines, "no message box took this answer"}, {FFileLines, "no dialog took this file"}};
+    for (const auto& u : unused) {
+        if (u.Lines.empty())
+            continue;
         for (const TScriptStep& step : steps)
-            if (step.Line == line)
-                return {false, line, step.Source, "no message box took this answer"};
+            if (step.Line == u.Lines.front())
+                return {false, step.Line, step.Source, u.Message};
     }
     return {};
 }
@@ -107,6 +112,7 @@ std::string TScriptRunner::RunStep(const TScriptStep& step)
 {
     const size_t shownBefore = FPresenter.History.size();
     FPresenter.Unanswered.clear();
+    FPresenter.UnansweredFile.clear();
     std::string message;
     try {
         message = Dispatch(step);
@@ -116,6 +122,8 @@ std::string TScriptRunner::RunStep(const TScriptStep& step)
     }
     while (FAnswerLines.size() > FPresenter.Answers.size())
         FAnswerLines.erase(FAnswerLines.begin());
+    while (FFileLines.size() > FPresenter.Files.size())
+        FFileLines.erase(FFileLines.begin());
     if (!message.empty())
         return message;
     for (size_t i = shownBefore; i < FPresenter.History.size(); ++i)
@@ -123,6 +131,8 @@ std::string TScriptRunner::RunStep(const TScriptStep& step)
             return "error shown: " + FPresenter.History[i].Text;
     if (!FPresenter.Unanswered.empty())
         return "no answer for the question " + Quoted(FPresenter.Unanswered) + " (answered no)";
+    if (!FPresenter.UnansweredFile.empty())
+        return "no answer-file for the dialog " + Quoted(FPresenter.UnansweredFile) + " (cancelled)";
     return {};
 }
 
@@ -139,8 +149,13 @@ std::string TScriptRunner::Dispatch(const TScriptStep& step)
         FPresenter.Answers.push_back(step.Answer);
         FAnswerLines.push_back(step.Line);
         return {};
+    case TStepKind::AnswerFile:
+        FPresenter.Files.push_back(PathOf(step.Target));
+        FFileLines.push_back(step.Line);
+        return {};
     case TStepKind::ExpectMessage: return ExpectMessage(step);
-    case TStepKind::WriteGrid: return WriteGrid(step.Target);
+    case TStepKind::ExpectText: return ExpectText(step.Target, step.Item);
+    case TStepKind::WriteGrid: return WriteGrid(step.Target, step.Shown);
     case TStepKind::WriteTree: return WriteTree(step.Target);
     case TStepKind::Screenshot: return Screenshot(step.Target);
     case TStepKind::Close: return CloseWindow();
@@ -157,11 +172,7 @@ std::string TScriptRunner::Open(const std::string& className)
 
 std::string TScriptRunner::Click(const std::string& name)
 {
-    std::string error;
-    TCustomForm* window = Window(error);
-    TComponent* component = window ? FindNamed(window, name) : nullptr;
-    if (!component)
-        component = FindNamed(FHost.Frame(), name);
+    TComponent* component = Named(name);
     if (!component)
         return "no component " + name;
 
@@ -260,18 +271,31 @@ std::string TScriptRunner::ExpectMessage(const TScriptStep& step)
     if (!last)
         return "no message box was shown";
     const bool captionMatches = !step.Caption || *step.Caption == last->Caption;
-    if (last->Text != step.Target || !captionMatches)
+    if (!TextMatches(step.Target, last->Text) || !captionMatches)
         return "the last message box was " + Quoted(last->Text) + " with caption " + Quoted(last->Caption);
     return {};
 }
 
-std::string TScriptRunner::WriteGrid(const std::string& file)
+std::string TScriptRunner::ExpectText(const std::string& name, const std::string& text)
+{
+    TComponent* component = Named(name);
+    if (!component)
+        return "no component " + name;
+    if (!As<TLabel>(component) && !As<TPanel>(component))
+        return name + " is a " + component->ClassName() + ", not a label or panel";
+    const std::string& caption = static_cast<TControl*>(component)->Caption();
+    if (!TextMatches(text, caption))
+        return name + " reads " + Quoted(caption);
+    return {};
+}
+
+std::string TScriptRunner::WriteGrid(const std::string& file, bool shown)
 {
     std::string error;
     auto* grid = FindPart<TNextGrid>(Window(error), "grid", error);
     if (!grid)
         return error;
-    WriteGridTsv(*grid, PathOf(file), error);
+    WriteGridTsv(*grid, shown ? TGridTexts::Shown : TGridTexts::ReadBack, PathOf(file), error);
     return error;
 }
 
@@ -304,6 +328,14 @@ std::string TScriptRunner::CloseWindow()
     if (FHost.Frame()->MDIChildCount() == before)
         return "the window did not close";
     return {};
+}
+
+TComponent* TScriptRunner::Named(const std::string& name) const
+{
+    std::string error;
+    TCustomForm* window = Window(error);
+    TComponent* component = window ? FindNamed(window, name) : nullptr;
+    return component ? component : FindNamed(FHost.Frame(), name);
 }
 
 TCustomForm* TScriptRunner::Window(std::string& error) const

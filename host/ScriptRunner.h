@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class TComponent;
 class TCustomForm;
 class THost;
 class TScriptPresenter;
@@ -39,13 +40,16 @@ private:
     std::string SelectNode(const std::string& code);
     std::string SetTick(int row, bool ticked);
     std::string ExpectMessage(const TScriptStep& step);
-    std::string WriteGrid(const std::string& file);
+    std::string ExpectText(const std::string& name, const std::string& text);
+    std::string WriteGrid(const std::string& file, bool shown);
     std::string WriteTree(const std::string& file);
     std::string Screenshot(const std::string& file);
     std::string CloseWindow();
 
     // The active MDI child; nullptr with a message when no window is open.
     TCustomForm* Window(std::string& error) const;
+    // The active window's component of that name, else the frame's; nullptr when neither has one.
+    TComponent* Named(const std::string& name) const;
     std::string PathOf(const std::string& file) const;
     void Settle();
 
@@ -54,4 +58,5 @@ private:
     std::string FBaseDir;
     size_t FExpectedUpTo = 0;        // message boxes before this one were looked at by expect-message
     std::vector<int> FAnswerLines;   // lines of the answers still queued
+    std::vector<int> FFileLines;     // lines of the file answers still queued
 };

@@ -4,6 +4,8 @@
 #include "platform/ui/TreeView.h"
 
 #include <fstream>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -43,16 +45,21 @@ std::string TsvEscape(const std::string& text)
     return escaped;
 }
 
-bool WriteGridTsv(const TNextGrid& grid, const std::string& path, std::string& error)
+bool WriteGridTsv(const TNextGrid& grid, TGridTexts texts, const std::string& path, std::string& error)
 {
-    const TNxColumns& columns = grid.Columns();
+    const bool shown = texts == TGridTexts::Shown;
+    std::vector<int> columns = grid.ShownColumns();
+    if (!shown) {
+        columns.resize(static_cast<size_t>(grid.Columns().Count()));
+        std::iota(columns.begin(), columns.end(), 0);
+    }
     std::string text;
-    for (int col = 0; col < columns.Count(); ++col)
-        text += (col ? "\t" : "") + TsvEscape(columns[col]->Name());
+    for (size_t i = 0; i < columns.size(); ++i)
+        text += (i ? "\t" : "") + TsvEscape(grid.Columns()[columns[i]]->Name());
     text += '\n';
     for (int row = 0; row < grid.RowCount(); ++row) {
-        for (int col = 0; col < columns.Count(); ++col)
-            text += (col ? "\t" : "") + TsvEscape(grid.Cells(col, row));
+        for (size_t i = 0; i < columns.size(); ++i)
+            text += (i ? "\t" : "") + TsvEscape(shown ? grid.DisplayCells(columns[i], row) : grid.Cells(columns[i], row));
         text += '\n';
     }
     return WriteFile(path, text, error);

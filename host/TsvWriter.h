@@ -9,9 +9,13 @@ class TTreeView;
 // A tab, line break or backslash inside a cell as \t, \n, \r or \\.
 std::string TsvEscape(const std::string& text);
 
-// The column names (hidden columns too, in grid order), then one line per row
-// with each cell's text as the grid reads it back. False with a message in error.
-bool WriteGridTsv(const TNextGrid& grid, const std::string& path, std::string& error);
+// How a grid is written: every column in grid order with the texts read back,
+// or the visible columns in screen order with the texts displayed.
+enum class TGridTexts { ReadBack, Shown };
+
+// The column names, then one line per row with each cell's text.
+// False with a message in error.
+bool WriteGridTsv(const TNextGrid& grid, TGridTexts texts, const std::string& path, std::string& error);
 
 // One line per node, depth first, indented two spaces per level.
 bool WriteTreeText(const TTreeView& tree, const std::string& path, std::string& error);

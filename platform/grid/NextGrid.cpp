@@ -153,6 +153,23 @@ std::string TNextGrid::Cells(int col, int row) const
     return ValidCell(col, row) ? ColumnAt(col)->CellText(row) : std::string();
 }
 
+std::string TNextGrid::DisplayCells(int col, int row) const
+{
+    if (!ValidCell(col, row))
+        return {};
+    const TNxColumn* column = ColumnAt(col);
+    return column->IsCheckBox() ? column->CellText(row) : column->DisplayText(row);
+}
+
+std::vector<int> TNextGrid::ShownColumns() const
+{
+    std::vector<int> shown;
+    for (int index : FOrder)
+        if (FColumns.Item(index)->Visible())
+            shown.push_back(index);
+    return shown;
+}
+
 void TNextGrid::CheckCell(int col, int row) const
 {
     if (col < 0 || col >= FColumns.Count())

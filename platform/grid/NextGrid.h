@@ -75,6 +75,11 @@ public:
     TCell Cell(int col, int row) { return TCell(*this, col, row); }
     // Empty text outside the rows and columns.
     std::string Cells(int col, int row) const;
+    // The text the cell shows on screen (numbers in their column's mask, check boxes
+    // as "True"/"False"); empty outside the rows and columns.
+    std::string DisplayCells(int col, int row) const;
+    // The indices of the visible columns, in their on-screen order.
+    std::vector<int> ShownColumns() const;
     // Raises EListError outside the rows and columns, EConvertError when the column cannot take the text.
     void SetCells(int col, int row, const std::string& text);
     bool ValidCell(int col, int row) const;

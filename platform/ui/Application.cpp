@@ -41,6 +41,11 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     return FPresenter->MessageBox(text, caption, flags);
 }
 
+bool TApplication::SaveFileName(const std::string& title, const std::string& filter, std::string& path)
+{
+    return FPresenter->SaveFileName(title, filter, path);
+}
+
 void TApplication::HandleException(TObject* sender)
 {
     std::exception_ptr current = std::current_exception();

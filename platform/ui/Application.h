@@ -23,6 +23,9 @@ public:
     virtual void ShowException(const std::string& message) = 0;
     // Asks for user name and password; false when the user cancelled.
     virtual bool Login(std::string& userName, std::string& password) = 0;
+    // Asks where to save a file: filter lists the offered kinds ("Excel (*.xlsx);;CSV (*.csv)"),
+    // path comes in as the proposed name. False when the user cancelled.
+    virtual bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) = 0;
 };
 
 // Qt message boxes and dialogs.
@@ -31,6 +34,7 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, int flags) override;
     void ShowException(const std::string& message) override;
     bool Login(std::string& userName, std::string& password) override;
+    bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) override;
 };
 
 // Records everything shown and answers from a script (for tests and automation).
@@ -49,10 +53,15 @@ public:
         std::string UserName, Password;
     };
     std::deque<Credentials> Logins;
+    // Answers for the next save dialogs, in order; when empty the dialog is cancelled.
+    std::deque<std::string> Files;
+    // The titles of the save dialogs asked.
+    std::vector<std::string> FileQuestions;
 
     int MessageBox(const std::string& text, const std::string& caption, int flags) override;
     void ShowException(const std::string& message) override;
     bool Login(std::string& userName, std::string& password) override;
+    bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) override;
 };
 
 class PLATFORM_API TApplication : public TComponent {
@@ -75,6 +84,8 @@ public:
     void SetPresenter(std::unique_ptr<IPresenter> presenter);
 
     int MessageBox(const std::string& text, const std::string& caption, int flags);
+    // The presenter's save dialog; false when cancelled.
+    bool SaveFileName(const std::string& title, const std::string& filter, std::string& path);
     // Shows the exception being handled (call inside a catch block) through the presenter.
     void HandleException(TObject* sender);
     void ShowException(const std::exception& error);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -77,6 +78,16 @@ bool TDialogPresenter::Login(std::string& userName, std::string& password)
     return true;
 }
 
+bool TDialogPresenter::SaveFileName(const std::string& title, const std::string& filter, std::string& path)
+{
+    const QString chosen =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQString(title), ToQString(path), ToQString(filter));
+    if (chosen.isEmpty())
+        return false;
+    path = FromQString(chosen);
+    return true;
+}
+
 int TRecordingPresenter::MessageBox(const std::string& text, const std::string& caption, int flags)
 {
     History.push_back({text, caption, flags});
@@ -100,5 +111,15 @@ bool TRecordingPresenter::Login(std::string& userName, std::string& password)
     userName = Logins.front().UserName;
     password = Logins.front().Password;
     Logins.pop_front();
+    return true;
+}
+
+bool TRecordingPresenter::SaveFileName(const std::string& title, const std::string&, std::string& path)
+{
+    FileQuestions.push_back(title);
+    if (Files.empty())
+        return false;
+    path = Files.front();
+    Files.pop_front();
     return true;
 }

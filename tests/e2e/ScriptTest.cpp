@@ -2,6 +2,7 @@
 // generated demo database for every test.
 #include "demo/Connection.h"
 #include "demo/DemoDatabase.h"
+#include "host/Script.h"
 #include "host/ScriptPresenter.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,32 @@ TEST_F(ScriptTest, ChoosingTheUnitSetRebuildsTheTree)
     EXPECT_NE(ReadText(PathOf("all.txt")).find("      320001008 市第三财政所\n"), std::string::npos);
 }
 
+// A label's caption, a message by its start, and the grid as the screen shows
+// it: visible columns in screen order, amounts in the column's mask.
+TEST_F(ScriptTest, TextsAsTheUserSeesThem)
+{
+    const TRun run = Run("open TbfrmBudgetConfirm\n"
+                         "expect-text Label2 指标类型\n"
+                         "expect-text Label2 指标*\n"
+                         "expect-text Panel1\n"
+                         "click tbtnConfirm\n"
+                         "expect-message 请选择*\n"
+                         "click rbtnDetail\n"
+                         "write-grid shown.tsv shown\n"
+                         "write-grid raw.tsv\n");
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    const std::string shown = ReadText(PathOf("shown.tsv"));
+    EXPECT_EQ(TsvLine(shown, 0),
+              (std::vector<std::string>{"chk", "budgid", "eid", "ename", "mname", "bid", "bname", "iid", "iname",
+                                        "bkname", "ipname", "filename", "budgmoney", "duemoney", "balamoney",
+                                        "inputdate", "burname", "secret", "child", "NumId"}));
+    const std::vector<std::string> first = TsvLine(shown, 1);
+    ASSERT_EQ(first.size(), 20u);
+    EXPECT_EQ(first[0], "False");
+    EXPECT_EQ(first[12], "84,307.37");
+    EXPECT_EQ(TsvLine(ReadText(PathOf("raw.tsv")), 1).at(21), "84307.37");
+}
+
 struct TFailingScript {
     const char* Title;
     const char* Script;
@@ -251,10 +278,41 @@ const TFailingScript FailingScripts[] = {
     {"AnswerNeverTaken", "answer yes\nclose\n", 2, "no message box took this answer"},
     {"UnregisteredClass", "open TfrmNothing\n", 2, "error shown: 类TfrmNothing没有进行注册或不存在！"},
     {"NoWindowLeft", "close\nclose\n", 3, "no window is open"},
+    {"FileNeverTaken", "answer-file out.csv\nclose\n", 2, "no dialog took this file"},
+    {"OtherCaptionText", "expect-text Label2 类型\n", 2, "Label2 reads \"指标类型\""},
+    {"CaptionPrefix", "expect-text Label2 类型*\n", 2, "Label2 reads \"指标类型\""},
+    {"TextOfAGrid", "expect-text ngdBudget 合计\n", 2, "ngdBudget is a TNextGrid, not a label or panel"},
+    {"TextOfNothing", "expect-text lblNothing\n", 2, "no component lblNothing"},
+    {"OtherMessagePrefix", "click tbtnConfirm\nexpect-message 请确认*\n", 3,
+     "the last message box was \"请选择需要确认的预算指标信息!\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, ScriptFailureTest, testing::ValuesIn(FailingScripts),
                          [](const testing::TestParamInfo<TFailingScript>& info) { return info.param.Title; });
+
+TEST(ScriptTextTest, TrailingStarMatchesAPrefix)
+{
+    const struct { const char* Pattern; const char* Text; bool Matches; } cases[] = {
+        {"已确认3条", "已确认3条", true}, {"已确认3条", "已确认3", false}, {"已确认*", "已确认12条", true},
+        {"已确认*", "已确", false}, {"*", "", true}, {"", "", true}, {"", "x", false}, {"a*b", "a*b", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextMatches(c.Pattern, c.Text), c.Matches) << c.Pattern << " / " << c.Text;
+}
+
+// A save dialog takes the scripted files in order; without one it is cancelled and noted.
+TEST(ScriptPresenterTest, AnswersSaveDialogsFromTheScript)
+{
+    TScriptPresenter presenter;
+    presenter.Files = {"/tmp/a.xlsx"};
+    std::string path = "proposed.xlsx";
+    EXPECT_TRUE(presenter.SaveFileName("导出", "Excel (*.xlsx)", path));
+    EXPECT_EQ(path, "/tmp/a.xlsx");
+    EXPECT_TRUE(presenter.UnansweredFile.empty());
+    EXPECT_FALSE(presenter.SaveFileName("导出", "Excel (*.xlsx)", path));
+    EXPECT_EQ(path, "/tmp/a.xlsx");
+    EXPECT_EQ(presenter.UnansweredFile, "导出");
+}
 
 // A question without a scripted answer gets the safe answer and is noted; a box with only OK needs none.
 TEST(ScriptPresenterTest, AnswersQuestionsOnlyFromTheScript)
