@@ -16,11 +16,13 @@
 
 #include "platform/db/DataSet.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class IPresenter;
 class TConnectionLink;
+class TSavepoint;
 
 class PLATFORM_API TADOConnection : public TComponent {
     T_CLASS(TADOConnection, TComponent)
@@ -44,7 +46,24 @@ public:
     // cancelled login prompt or a failed connect.
     void Open();
     // Closes; call on the owning thread. Clones on other threads end with them.
+    // A transaction of the owning thread is rolled back and counts as lost.
     void Close();
+
+    // Transactions run on the calling thread's connection (its clone on a
+    // worker thread), each thread's apart. A write transaction on SQLite takes
+    // the write lock at once (BEGIN IMMEDIATE): a busy database is met here,
+    // within the busy timeout, as an EDatabaseError whose Busy() is true.
+    // EDatabaseError when a transaction is already active on this thread (a
+    // nested unit of work takes a TSavepoint).
+    void BeginTrans();
+    // EDatabaseError when none is active; when the commit fails the
+    // transaction is rolled back. When the connection was lost during the
+    // transaction, nothing of it was saved: EDatabaseError with ConnectionLost().
+    void CommitTrans();
+    // Ends the transaction unsaved; nothing to do when none is active.
+    void RollbackTrans();
+    // A transaction is active on the calling thread (also one whose connection was lost).
+    bool InTransaction() const;
 
     // The ODBC driver that a mapped provider (e.g. "SQLOLEDB", letter case
     // ignored) uses. The defaults are the vendors' usual driver names.
@@ -53,9 +72,12 @@ public:
 
 private:
     friend class TConnectionLink;
+    friend class TSavepoint;
     struct TImpl;
     std::shared_ptr<TImpl> FImpl; // shared with the links of queries and commands
 };
+
+enum class TStatementKind { Read, Write };
 
 // The connection of a query or command. The link shares the connection's
 // state, so a statement running on a worker thread finds a connection that was
@@ -69,10 +91,20 @@ public:
     // The Qt connection name for the calling thread: on the connection's own
     // thread it opens the connection; on any other thread it is that thread's
     // clone, made on first use. EDatabaseError when there is no connection, it
-    // is gone, or it is closed while another thread asks.
+    // is gone, or it is closed while another thread asks; with ConnectionLost()
+    // inside a transaction whose connection went away.
     std::string ThreadConnectionName(const char* user) const;
+    // Runs work on the calling thread's Qt connection (by name). When it fails
+    // because the connection is lost, that connection is dropped, so that the
+    // next use opens it again; a read outside a transaction then runs once
+    // more. A write, or anything in a transaction, is not run again: its error
+    // (ConnectionLost()) reaches the caller.
+    void Run(const char* user, TStatementKind kind, const std::function<void(const std::string&)>& work) const;
 
 private:
+    std::string OpenThreadConnection(const char* user) const;
+    void DropThreadConnection() const;
+
     TADOConnection* FConnection = nullptr;
     std::shared_ptr<TADOConnection::TImpl> FState;
 };

@@ -1,8 +1,8 @@
 #include "platform/db/ADO.h"
 
+#include "platform/db/ConnectionState.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DriverErrors.h"
-#include "platform/db/Providers.h"
 #include "platform/ui/Application.h"
 
 #include <QSqlDatabase>
@@ -93,16 +93,7 @@ thread_local TThreadClones Clones;
 
 } // namespace
 
-struct TADOConnection::TImpl {
-    std::string ConnectionString;
-    const uint64_t Serial = NextSerial.fetch_add(1);
-    const std::thread::id Creator = std::this_thread::get_id();
-    std::mutex Lock; // guards the fields below, which other threads read
-    bool Alive = true; // false once the connection object is destroyed
-    bool Connected = false;
-    uint64_t Generation = 0; // counts the openings
-    std::string QtName;      // the creating thread's Qt connection while connected
-};
+TADOConnection::TImpl::TImpl() : Serial(NextSerial.fetch_add(1)) {}
 
 T_CLASS_IMPL(TADOConnection)
 
@@ -115,6 +106,7 @@ TADOConnection::~TADOConnection()
     } catch (...) {
         // Destroyed on a foreign thread: the Qt connection stays with its thread.
     }
+    EndThreadTransaction(FImpl->Serial);
     std::lock_guard<std::mutex> lock(FImpl->Lock);
     FImpl->Alive = false;
 }
@@ -210,12 +202,17 @@ void TADOConnection::Open()
     }
     if (!error.empty()) {
         QSqlDatabase::removeDatabase(Q(name));
+        std::lock_guard<std::mutex> lock(FImpl->Lock);
+        driver.ConnectionLost = FImpl->Dropped; // still gone
         throw EDatabaseError("Cannot connect to the database (" + properties.Value("Provider") + "): " + error,
                              std::move(driver));
     }
     std::lock_guard<std::mutex> lock(FImpl->Lock);
     FImpl->QtName = name;
+    FImpl->QtDriver = settings.QtDriver;
+    FImpl->Savepoints = settings.Savepoints;
     FImpl->Connected = true;
+    FImpl->Dropped = false;
 }
 
 void TADOConnection::Close()
@@ -231,6 +228,8 @@ void TADOConnection::Close()
         FImpl->Connected = false;
         FImpl->QtName.clear();
     }
+    if (TThreadTransaction* transaction = ThreadTransaction(FImpl->Serial))
+        transaction->Lost = true; // rolled back by the close
     RemoveQtConnection(name);
 }
 
@@ -249,6 +248,56 @@ TADOConnection* TConnectionLink::Get() const
 }
 
 std::string TConnectionLink::ThreadConnectionName(const char* user) const
+{
+    std::string name = OpenThreadConnection(user);
+    if (TThreadTransaction* transaction = ThreadTransaction(FState->Serial))
+        if (transaction->Lost || transaction->QtName != name) {
+            transaction->Lost = true;
+            throw LostTransactionError();
+        }
+    return name;
+}
+
+void TConnectionLink::Run(const char* user, TStatementKind kind, const std::function<void(const std::string&)>& work) const
+{
+    std::string name = ThreadConnectionName(user);
+    try {
+        work(name);
+        return;
+    } catch (const EDatabaseError& e) {
+        if (!e.ConnectionLost())
+            throw;
+        TThreadTransaction* transaction = ThreadTransaction(FState->Serial);
+        if (transaction)
+            transaction->Lost = true;
+        DropThreadConnection();
+        if (transaction || kind == TStatementKind::Write)
+            throw;
+        try {
+            name = ThreadConnectionName(user);
+        } catch (const EDatabaseError&) {
+            throw e; // the server is still away
+        }
+    }
+    work(name);
+}
+
+void TConnectionLink::DropThreadConnection() const
+{
+    TADOConnection::TImpl& state = *FState;
+    if (std::this_thread::get_id() != state.Creator) {
+        std::lock_guard<std::mutex> lock(state.Lock);
+        Clones.Forget(state.Serial);
+        return;
+    }
+    if (TADOConnection* connection = Get()) {
+        connection->Close();
+        std::lock_guard<std::mutex> lock(state.Lock);
+        state.Dropped = true;
+    }
+}
+
+std::string TConnectionLink::OpenThreadConnection(const char* user) const
 {
     if (!FState)
         throw EDatabaseError(std::string(user) + ": no connection");

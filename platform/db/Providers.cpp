@@ -211,6 +211,7 @@ TDriverSettings MapProvider(const TConnectionProperties& properties, const TCred
         settings.QtDriver = "QODBC";
         settings.DatabaseName = text;
         settings.Password = credentials.Password;
+        settings.Savepoints = {"SAVE TRANSACTION %s", nullptr, "ROLLBACK TRANSACTION %s"};
         return settings;
     }
     case TFamily::Oracle:
@@ -221,6 +222,10 @@ TDriverSettings MapProvider(const TConnectionProperties& properties, const TCred
         settings.QtDriver = "QODBC";
         settings.DatabaseName = text;
         settings.Password = credentials.Password;
+        if (provider.Family == TFamily::Oracle)
+            settings.Savepoints.Release = nullptr;
+        else
+            settings.Savepoints = {nullptr, nullptr, nullptr};
         return settings;
     }
     }

@@ -6,6 +6,14 @@
 
 #include <string>
 
+// The statements of a savepoint named by %s; Save is nullptr where the
+// provider has none, Release nullptr where a savepoint is not released.
+struct TSavepointSql {
+    const char* Save = "SAVEPOINT %s";
+    const char* Release = "RELEASE SAVEPOINT %s";
+    const char* RollbackTo = "ROLLBACK TO SAVEPOINT %s";
+};
+
 // A Qt SQL driver and its connection settings.
 struct TDriverSettings {
     std::string QtDriver;     // QSQLITE, QPSQL or QODBC
@@ -14,6 +22,7 @@ struct TDriverSettings {
     int Port = -1;
     std::string UserName;
     std::string Password;     // also inside DatabaseName for ODBC
+    TSavepointSql Savepoints;
 };
 
 struct TCredentials {

@@ -2,6 +2,7 @@
 
 #include "platform/db/DriverErrors.h"
 #include "platform/db/Placeholders.h"
+#include "platform/db/Statement.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -119,10 +120,10 @@ Variant FromQt(const QVariant& value, QMetaType::Type fieldType)
     }
 }
 
-// Prepares the statement on the calling thread's connection, binds every
-// placeholder and runs it.
-QSqlQuery Run(const std::string& connectionName, const std::string& sql, const TParamValues& values,
-              const char* who)
+} // namespace
+
+QSqlQuery RunStatement(const std::string& connectionName, const std::string& sql, const TParamValues& values,
+                       const char* who)
 {
     TPositionalText statement = ToPositional(sql);
     std::vector<const Variant*> bound;
@@ -152,8 +153,6 @@ QSqlQuery Run(const std::string& connectionName, const std::string& sql, const T
     return query;
 }
 
-} // namespace
-
 T_CLASS_IMPL(TADOQuery)
 T_CLASS_IMPL(TADOCommand)
 
@@ -167,9 +166,10 @@ void TADOQuery::Open()
         return;
     std::vector<std::string> names;
     std::vector<std::vector<Variant>> rows;
-    {
-        const std::string name = FConnection.ThreadConnectionName("TADOQuery");
-        QSqlQuery query = Run(name, FSQL.Text(), FParams, "TADOQuery");
+    FConnection.Run("TADOQuery", TStatementKind::Read, [&](const std::string& connectionName) {
+        names.clear();
+        rows.clear();
+        QSqlQuery query = RunStatement(connectionName, FSQL.Text(), FParams, "TADOQuery");
         QSqlRecord record = query.record();
         const int columns = record.count();
         std::vector<QMetaType::Type> types;
@@ -187,8 +187,8 @@ void TADOQuery::Open()
             rows.push_back(std::move(row));
         }
         if (query.lastError().isValid())
-            throw StatementError(QSqlDatabase::database(QString::fromStdString(name), false), query);
-    }
+            throw StatementError(QSqlDatabase::database(QString::fromStdString(connectionName), false), query);
+    });
     SetResult(std::move(names), std::move(rows));
 }
 
@@ -196,6 +196,7 @@ TADOCommand::TADOCommand(TComponent* owner) : TComponent(owner) {}
 
 void TADOCommand::Execute()
 {
-    QSqlQuery query = Run(FConnection.ThreadConnectionName("TADOCommand"), CommandText, FParams, "TADOCommand");
-    query.finish();
+    FConnection.Run("TADOCommand", TStatementKind::Write, [&](const std::string& connectionName) {
+        RunStatement(connectionName, CommandText, FParams, "TADOCommand").finish();
+    });
 }

@@ -90,7 +90,7 @@ TEST(DatabaseErrorsPostgres, TerminatedSessionIsALostConnection)
     pid.SetConnection(&victim);
     pid.SQL().SetText("SELECT pg_backend_pid() AS pid");
     pid.Open();
-    Exec(admin, "SELECT pg_terminate_backend(CAST(:pid AS INTEGER))", {{"pid", pid.FieldByName("pid")->Value()}});
+    Exec(admin, "SELECT pg_terminate_backend(CAST(:pid AS INTEGER), 5000)", {{"pid", pid.FieldByName("pid")->Value()}});
     EDatabaseError e = Refused(victim, "SELECT 1");
     EXPECT_TRUE(e.ConnectionLost()) << e.Message();
     EXPECT_EQ(e.SqlState(), "57P01") << e.Message();

@@ -1,0 +1,47 @@
+#pragma once
+// Scoped units of work on a connection, on the calling thread: a transaction
+// that is rolled back unless committed, and a savepoint inside it that is
+// rolled back to unless released. The connection must outlive the guard.
+
+#include "platform/db/ADO.h"
+
+class PLATFORM_API TTransaction {
+public:
+    // BeginTrans; the same errors.
+    explicit TTransaction(TADOConnection& connection);
+    // Rolls back unless committed; never throws.
+    ~TTransaction();
+    TTransaction(const TTransaction&) = delete;
+    TTransaction& operator=(const TTransaction&) = delete;
+
+    // CommitTrans; after an error the transaction is over all the same.
+    void Commit();
+
+private:
+    TADOConnection& FConnection;
+    bool FDone = false;
+};
+
+// A nested unit of work: what it did is undone, the transaction goes on.
+class PLATFORM_API TSavepoint {
+public:
+    // EDatabaseError when no transaction is active on this thread, or the
+    // provider has no savepoints.
+    explicit TSavepoint(TADOConnection& connection);
+    // Rolls back to the savepoint unless released; never throws.
+    ~TSavepoint();
+    TSavepoint(const TSavepoint&) = delete;
+    TSavepoint& operator=(const TSavepoint&) = delete;
+
+    // Keeps what was done since the savepoint as part of the transaction.
+    void Release();
+    // Undoes what was done since the savepoint.
+    void Rollback();
+
+private:
+    void End(bool keep);
+
+    TADOConnection& FConnection;
+    int FDepth;
+    bool FDone = false;
+};
