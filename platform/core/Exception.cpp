@@ -7,6 +7,21 @@ std::string TFormatArg::Text() const
     return FIsText ? FText : std::to_string(FNumber);
 }
 
+std::string DescribeException(std::exception_ptr error)
+{
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return std::string(e.ClassName()) + ": " + e.Message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
 std::string Format(const std::string& pattern, const std::vector<TFormatArg>& args)
 {
     std::string out;

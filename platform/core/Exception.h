@@ -52,6 +52,10 @@ private:
     bool FIsText = false;
 };
 
+// "ClassName: message" of an Exception, what() of any other std::exception,
+// "unknown error" otherwise; for logs. An empty error gives "".
+PLATFORM_API std::string DescribeException(std::exception_ptr error);
+
 // Fills %s, %S and %d in order from the arguments; %% is a percent sign.
 // A missing or mistyped argument throws EConvertError.
 PLATFORM_API std::string Format(const std::string& pattern, const std::vector<TFormatArg>& args);

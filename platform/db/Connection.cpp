@@ -1,5 +1,7 @@
 #include "platform/db/ADO.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/Secrets.h"
 #include "platform/db/ConnectionState.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DriverErrors.h"
@@ -23,16 +25,6 @@ std::atomic<uint64_t> NextThreadSerial{1};
 QString Q(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-// The message of a Qt error with every occurrence of the password hidden.
-std::string Hidden(std::string message, const std::string& password)
-{
-    if (password.empty())
-        return message;
-    for (size_t at = message.find(password); at != std::string::npos; at = message.find(password, at + 3))
-        message.replace(at, password.size(), "***");
-    return message;
 }
 
 void RemoveQtConnection(const std::string& name)
@@ -168,6 +160,7 @@ void TADOConnection::Open()
         credentials.Password = password;
     }
     TDriverSettings settings = MapProvider(properties, credentials);
+    AddLogSecret(credentials.Password);
     if (!QSqlDatabase::isDriverAvailable(Q(settings.QtDriver)))
         throw EDatabaseError("The database driver " + settings.QtDriver + " is not installed");
 
@@ -193,7 +186,7 @@ void TADOConnection::Open()
         if (settings.QtDriver == "QSQLITE")
             db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
         if (!db.open()) {
-            error = Hidden(db.lastError().text().toStdString(), settings.Password);
+            error = HideSecret(db.lastError().text().toStdString(), settings.Password);
             driver = DriverErrorOf(db, db.lastError(), nullptr);
         } else
             error = ApplySessionSettings(db);
