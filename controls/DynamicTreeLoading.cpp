@@ -4,6 +4,8 @@
 
 #include "data/untQueryThread.h"
 
+#include "platform/core/Log.h"
+#include "platform/db/StatementLog.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Globals.h"
 
@@ -45,6 +47,14 @@ TNodePtr NewNode(TTreeView* view, TItemInfoClass itemClass, TItemKind kind)
     item->Kind = kind;
     node->Data = item;
     return node;
+}
+
+// Logs the error being handled, which the tree drops with this consequence.
+void LogDiscarded(const TDynamicTree& tree, const char* consequence)
+{
+    const std::string name = tree.Name().empty() ? "" : " " + tree.Name();
+    Log(TLogLevel::Warning, tree.ClassName() + name + ": " + consequence + ": " +
+                                DescribeException(std::current_exception()));
 }
 
 } // namespace
@@ -113,6 +123,7 @@ void TDynamicTree::BuildTopNode()
         AutoExpand();
     } catch (...) {
         // Discarded: the tree stays empty and the component active.
+        LogDiscarded(*this, "the tree stays empty");
         if (added && SameBuild(build))
             TObject::Free(added);
     }
@@ -130,7 +141,12 @@ void TDynamicTree::LoadChildren(TTreeNode* node)
 
     if (SyncDataLoad) {
         const unsigned build = FBuild;
-        query->Open();
+        try {
+            query->Open();
+        } catch (...) {
+            LogStatementError(ClassName(), query->SQL().Text(), query->ParamValues(), std::current_exception());
+            throw;
+        }
         for (query->First(); !query->Eof(); query->Next()) {
             if (!CheckReady() || !SameBuild(build))
                 break;
@@ -215,6 +231,7 @@ void TDynamicTree::AddRowNode(TObject* sender, TFields* fields)
         AutoExpand();
     } catch (...) {
         // The row gets no node; loading goes on with the next one.
+        LogDiscarded(*this, "a row gets no node");
         if (added && SameBuild(build))
             TObject::Free(added);
     }

@@ -4,6 +4,8 @@
 #include "data/untSqlFunctions.h"
 #include "plugin/PlugInState.h"
 
+#include "platform/db/StatementLog.h"
+
 const char* const SNoDbManager = "宿主程序没有提供数据库管理器！";
 
 TAdoConn* DefConnection()
@@ -19,6 +21,7 @@ bool ExecDefSql(const std::string& sql, const TParamValues& params)
         ExecSql(DefConnection(), sql, params);
         return true;
     } catch (...) {
+        LogStatementError("ExecDefSql", sql, params, std::current_exception());
         return false;
     }
 }
@@ -31,6 +34,7 @@ bool OpenDefSql(const std::string& sql, const TParamValues& params, IPtr<IARQuer
         query = opened;
         return true;
     } catch (...) {
+        LogStatementError("OpenDefSql", sql, params, std::current_exception());
         return false;
     }
 }

@@ -13,8 +13,9 @@ extern const char* const SNoDbManager;
 // GetConnection("Def") on the host's database manager; failures propagate
 // (TExceptDbManager with SNoDbManager when there is no manager).
 TAdoConn* DefConnection();
-// ExecSql on DefConnection: true when it completed, false (silently) on any error.
+// ExecSql on DefConnection: true when it completed, false on any error, which
+// only the log is told (LogStatementError).
 bool ExecDefSql(const std::string& sql, const TParamValues& params);
 // OpenSql on DefConnection: true with query set when it completed; false
-// (silently, query as it was) on any error.
+// (query as it was) on any error, which only the log is told.
 bool OpenDefSql(const std::string& sql, const TParamValues& params, IPtr<IARQuery>& query);

@@ -1,5 +1,7 @@
 #include "data/untQueryThread.h"
 
+#include "platform/db/StatementLog.h"
+
 #include <exception>
 
 T_CLASS_IMPL(TQueryThread)
@@ -19,8 +21,14 @@ void TQueryThread::Execute()
 {
     if (Terminated())
         return;
-    PrepareConnection();
-    Query->Open();
+    try {
+        PrepareConnection();
+        Query->Open();
+    } catch (...) {
+        // The thread ends without a hand-over; only the log hears of it.
+        LogStatementError(ClassName(), Query->SQL().Text(), Query->ParamValues(), std::current_exception());
+        return;
+    }
     SynchronizeRaising([this] { DoQueryDone(); });
 }
 

@@ -22,6 +22,8 @@ public:
     void* Data = nullptr; // the caller's, never read here
 
 protected:
+    // Opens the query and hands it over; an error while opening is logged
+    // (LogStatementError) and ends the thread without a hand-over.
     void Execute() override;
     // On the main thread: hands the query to OnQueryDone unless terminated or unset.
     void DoQueryDone();

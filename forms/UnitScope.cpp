@@ -6,6 +6,8 @@
 #include "data/untDataBase.h"
 #include "plugin/PlugInState.h"
 
+#include "platform/core/Log.h"
+
 namespace {
 
 std::string UnitCodeOf(TFieldRecord* unit)
@@ -42,6 +44,8 @@ bool IsSingleUnitScope(TFieldRecord* unit)
             return false;
         return query->GetDataSet()->RecordCount() <= 2;
     } catch (const Exception&) {
-        return false; // no "Def" connection to count on
+        Log(TLogLevel::Warning, "IsSingleUnitScope: no \"Def\" connection to count on: " +
+                                    DescribeException(std::current_exception()));
+        return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/core/Thread.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/Log.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -118,7 +119,9 @@ void TThread::Run()
     try {
         Execute();
     } catch (...) {
-        // An error ends the thread; it is not passed on.
+        // An error ends the thread; it is not passed on, only logged.
+        Log(TLogLevel::Error, std::string(ClassName()) + " ended with an error: " +
+                                  DescribeException(std::current_exception()));
     }
     Finish();
 }

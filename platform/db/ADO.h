@@ -122,6 +122,7 @@ public:
     const TStringList& SQL() const { return FSQL; }
     // Values for the :name placeholders of the text (names without regard to case).
     void SetParamValues(TParamValues values) { FParams = std::move(values); }
+    const TParamValues& ParamValues() const { return FParams; }
 
     // Prepares the text, binds every placeholder, runs it and buffers all rows;
     // opens a closed connection first. No effect when already open.

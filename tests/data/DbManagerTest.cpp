@@ -27,28 +27,7 @@ protected:
 
 } // namespace
 
-class DbManager : public TDbTest {
-protected:
-    void SetUp() override
-    {
-        TDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Manager.reset(Create<TDbManager>(nullptr));
-        Manager->ConnectionString = ConnectionString;
-        Host.DbManager = Manager.get();
-        PubVariables = &Host;
-    }
-    void TearDown() override
-    {
-        PubVariables = nullptr;
-        TDbTest::TearDown();
-        Manager.reset();
-    }
-
-    std::unique_ptr<TDbManager, TFree> Manager;
-    TPubVariables Host{};
-};
+class DbManager : public TDefDbTest {};
 
 TEST_P(DbManager, NamedConnections)
 {

@@ -1,5 +1,7 @@
 #include "tests/data/DbTestSupport.h"
 
+#include "plugin/PlugInState.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <unistd.h>
@@ -63,4 +65,22 @@ std::unique_ptr<TADOConnection, TFree> TDbTest::NewConnection() const
     std::unique_ptr<TADOConnection, TFree> connection(Create<TADOConnection>(nullptr));
     connection->SetConnectionString(ConnectionString);
     return connection;
+}
+
+void TDefDbTest::SetUp()
+{
+    TDbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    Manager.reset(Create<TDbManager>(nullptr));
+    Manager->ConnectionString = ConnectionString;
+    Host.DbManager = Manager.get();
+    PubVariables = &Host;
+}
+
+void TDefDbTest::TearDown()
+{
+    PubVariables = nullptr;
+    TDbTest::TearDown();
+    Manager.reset();
 }

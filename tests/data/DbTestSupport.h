@@ -3,6 +3,8 @@
 // and the PostgreSQL server that scripts/test starts (BUDGET_TEST_PG). Without
 // that server the PostgreSQL cases skip, or fail when CI is set.
 
+#include "data/untDbManager.h"
+#include "plugin/HostContext.h"
 #include "platform/db/ADO.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,17 @@ protected:
 
 private:
     std::vector<std::string> FTables;
+};
+
+// A test database as the host's "Def": a database manager on it, reached
+// through the public variables.
+class TDefDbTest : public TDbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<TDbManager, TFree> Manager;
+    TPubVariables Host{};
 };
 
 // Runs a statement on a connection.
