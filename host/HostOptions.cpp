@@ -42,6 +42,7 @@ bool ReadSettingsFile(const std::string& path, THostOptions& o, std::string& err
     o.Office = ini->ReadString("Host", "Office", o.Office);
     o.ConnectionString = ini->ReadString("Host", "Db", o.ConnectionString);
     o.PlugInPath = ini->ReadString("Host", "PlugIn", o.PlugInPath);
+    o.LogFile = ini->ReadString("Host", "Log", o.LogFile);
     THostSystemParameters& p = o.SysParam;
     p.AskBeforeDelete = ini->ReadString("SysParam", "AskBeforeDelete", p.AskBeforeDelete);
     p.ReportDeleted = ini->ReadString("SysParam", "ReportDeleted", p.ReportDeleted);
@@ -70,6 +71,10 @@ std::string HostUsage()
            "  --script FILE      replay the steps of FILE without a display (offscreen), then\n"
            "                     quit: exit code 0 when every step passed, 1 at the first\n"
            "                     failing step (its line and the reason on stderr)\n"
+           "  --log FILE         append the diagnostics log to FILE: every error the window\n"
+           "                     does not show (a failed statement with its SQL, values and\n"
+           "                     the database's error and code), Qt's messages; passwords\n"
+           "                     never appear (default: warnings and errors on stderr)\n"
            "  --help             show this text\n"
            "Options override the settings file, which overrides the defaults: unit 320001,\n"
            "department class 1, office 06, year 2025.\n"
@@ -80,7 +85,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, const std::string& e
                       THostOptions& options, std::string& error)
 {
     static const char* const valued[] = {"--unit", "--deptclass", "--office", "--year", "--db",
-                                         "--settings", "--plugin", "--open", "--screenshot", "--script"};
+                                         "--settings", "--plugin", "--open", "--screenshot", "--script",
+                                         "--log"};
     std::map<std::string, std::string> given;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -124,6 +130,7 @@ bool ParseHostOptions(const std::vector<std::string>& args, const std::string& e
         else if (name == "--open") options.OpenClass = value;
         else if (name == "--screenshot") options.ScreenshotFile = value;
         else if (name == "--script") options.ScriptFile = value;
+        else if (name == "--log") options.LogFile = value;
         else if (name == "--year" && !ParseNumber(value, options.Year)) {
             error = "not a year: " + value;
             return false;

@@ -9,6 +9,7 @@
 //   Year=2025              fiscal year
 //   Db=Provider=SQLite;Data Source=/path/budget-demo.db
 //   PlugIn=/path/libBudgetConfirm.so
+//   Log=/path/budget-host.log   diagnostics log (default: warnings and errors on stderr)
 //   [SysParam]
 //   AskBeforeDelete=1  DefaultBudgetType=1  ReportDeleted=1
 //   HeadUnitSwitch=0   OfficeMode=0         OwnOfficeRule=0
@@ -37,6 +38,7 @@ struct THostOptions {
     std::string OpenClass;         // opened at start when set
     std::string ScreenshotFile;    // saved once the window is open, then the host quits
     std::string ScriptFile;        // replayed offscreen, then the host quits
+    std::string LogFile;           // the diagnostics log; empty: warnings and errors on stderr
     bool Help = false;
     THostSystemParameters SysParam;
 };

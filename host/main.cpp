@@ -2,6 +2,8 @@
 #include "host/ConsolePresenter.h"
 #include "host/Host.h"
 #include "host/HostFrame.h"
+#include "host/HostLog.h"
+#include "host/RuntimeDir.h"
 #include "host/Script.h"
 #include "host/ScriptPresenter.h"
 #include "host/ScriptRunner.h"
@@ -61,6 +63,8 @@ int RunScript(THost& host, TScriptPresenter& presenter, const std::string& path,
 
 int main(int argc, char** argv)
 {
+    const TPrivateRuntimeDir runtimeDir; // outlives Qt
+    RouteHostDiagnostics();
     std::vector<std::string> args(argv + 1, argv + argc);
     THostOptions options;
     std::string error;
@@ -88,7 +92,7 @@ int main(int argc, char** argv)
     const std::string exePath = QCoreApplication::applicationFilePath().toStdString();
     const std::string exeDir = QCoreApplication::applicationDirPath().toStdString();
     options = THostOptions();
-    if (!ParseHostOptions(args, exeDir, options, error)) {
+    if (!ParseHostOptions(args, exeDir, options, error) || !StartHostLog(options.LogFile, error)) {
         std::cerr << "budget-host: " << error << "\n";
         return 2;
     }

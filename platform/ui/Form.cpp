@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -17,6 +18,17 @@
 #include <QWidget>
 
 #include <algorithm>
+
+namespace {
+
+// Platforms that draw into memory have no stacking order and warn at every raise().
+bool PlatformStacksWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
 
 T_CLASS_IMPL(TScrollingWinControl)
 T_CLASS_IMPL(TCustomForm)
@@ -358,7 +370,8 @@ void TCustomForm::BringToFront()
         FFrame->FActiveChild = this;
         FFrame->ChildActivated();
     } else if (QWidget* outer = OuterWidget()) {
-        outer->raise();
+        if (PlatformStacksWindows())
+            outer->raise();
         outer->activateWindow();
     }
 }

@@ -18,11 +18,13 @@ struct TSettingsCase {
     int Year = 0;
     int DefaultBudgetType = 0;
     int OwnOfficeRule = 0;
+    const char* LogFile = "";
 };
 
 const TSettingsCase SettingsCases[] = {
     {"Accepted", "[Host]\nYear=2024\n[SysParam]\nDefaultBudgetType=2\nOwnOfficeRule=1\n", "", 2024, 2, 1},
     {"EmptyNumberKeepsTheDefault", "[Host]\nYear=\n", "", 2025, 1, 0},
+    {"LogFile", "[Host]\nLog=/var/log/budget-host.log\n", "", 2025, 1, 0, "/var/log/budget-host.log"},
     {"YearNotANumber", "[Host]\nYear=abc\n", "settings file: [Host] Year is not a whole number: abc"},
     {"RuleNotANumber", "[SysParam]\nOwnOfficeRule=1x\n", "settings file: [SysParam] OwnOfficeRule is not a whole number: 1x"},
     {"Folder", nullptr, "cannot read the settings file "},
@@ -51,6 +53,38 @@ TEST_P(HostSettingsTest, FileIsReadOrRefusedWithTheReason)
     EXPECT_EQ(options.Year, GetParam().Year);
     EXPECT_EQ(options.SysParam.DefaultBudgetType, GetParam().DefaultBudgetType);
     EXPECT_EQ(options.SysParam.OwnOfficeRule, GetParam().OwnOfficeRule);
+    EXPECT_EQ(options.LogFile, GetParam().LogFile);
+}
+
+TEST(HostOptionsTest, LogOptionOverridesTheSettingsFile)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("host.ini")).toStdString();
+    std::ofstream(path) << "[Host]\nLog=from-settings.log\n";
+    THostOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseHostOptions({"--log", "given.log", "--settings", path}, ".", options, error)) << error;
+    EXPECT_EQ(options.LogFile, "given.log");
+    EXPECT_FALSE(ParseHostOptions({"--log"}, ".", options, error));
+    EXPECT_EQ(error, "missing value for --log");
+    EXPECT_NE(HostUsage().find("--log FILE"), std::string::npos);
+}
+
+// A log file that cannot be opened stops the host before it starts, with the reason.
+TEST(HostOptionsTest, UnopenableLogFileStopsTheHost)
+{
+    QTemporaryDir dir;
+    QProcess host;
+    host.setProgram(QStringLiteral(BUDGET_HOST));
+    host.setArguments({QStringLiteral("--log"), dir.filePath(QStringLiteral("none/host.log")),
+                       QStringLiteral("--screenshot"), dir.filePath(QStringLiteral("shot.png"))});
+    host.start();
+    ASSERT_TRUE(host.waitForFinished(60000));
+    EXPECT_EQ(host.exitCode(), 2);
+    const std::string errors = host.readAllStandardError().toStdString();
+    EXPECT_NE(errors.find("budget-host: cannot open the log file " + dir.filePath(QStringLiteral("none/host.log")).toStdString()),
+              std::string::npos)
+        << errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostSettingsTest, testing::ValuesIn(SettingsCases),

@@ -4,12 +4,12 @@
 #include "demo/DemoDatabase.h"
 #include "host/Script.h"
 #include "host/ScriptPresenter.h"
+#include "tests/e2e/HostProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -55,10 +55,7 @@ std::vector<std::string> TsvLine(const std::string& text, int index)
 
 class ScriptTest : public testing::Test {
 protected:
-    struct TRun {
-        int ExitCode = -1;
-        std::string Errors;
-    };
+    using TRun = THostRun;
 
     static void SetUpTestSuite()
     {
@@ -87,22 +84,9 @@ protected:
     TRun Run(const std::string& script, const char* plugIn = BUDGET_PLUGIN)
     {
         std::ofstream(PathOf("script.txt").toStdString(), std::ios::binary) << script;
-        QProcess host;
-        host.setProgram(QStringLiteral(BUDGET_HOST));
-        host.setArguments({QStringLiteral("--script"), PathOf("script.txt"), QStringLiteral("--plugin"),
-                           QString::fromUtf8(plugIn), QStringLiteral("--db"),
-                           QStringLiteral("Provider=SQLite;Data Source=") + DbPath()});
-        host.start();
-        TRun run;
-        if (!host.waitForFinished(60000)) {
-            ADD_FAILURE() << "budget-host did not finish";
-            host.kill();
-            host.waitForFinished();
-            return run;
-        }
-        run.ExitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
-        run.Errors = host.readAllStandardError().toStdString();
-        return run;
+        return RunHost({QStringLiteral("--script"), PathOf("script.txt"), QStringLiteral("--plugin"),
+                        QString::fromUtf8(plugIn), QStringLiteral("--db"),
+                        QStringLiteral("Provider=SQLite;Data Source=") + DbPath()});
     }
 
     std::map<int, std::string> Statuses()
