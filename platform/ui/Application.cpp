@@ -1,9 +1,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/EventGuard.h"
 
-#include <cstdio>
-
 #include "platform/core/Exception.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/QtConvert.h"
 
@@ -149,12 +148,8 @@ void RunGuarded(TComponent* component, const std::function<void()>& action)
                 app->HandleException(component);
                 return;
             }
-        try {
-            throw;
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "%s\n", error.what());
-        } catch (...) {
-            std::fprintf(stderr, "unknown error in an event handler\n");
-        }
+        Log(TLogLevel::Error, "event handler of " + (component ? component->ClassName() + " " + component->Name()
+                                                               : std::string("nothing")) +
+                                  ": " + DescribeException(std::current_exception()));
     }
 }

@@ -8,5 +8,5 @@
 #include <functional>
 
 // Runs action; on an exception, the first TApplication among the component's
-// owners handles it (without one the message goes to the standard error).
+// owners handles it (without one it is logged as an error).
 PLATFORM_API void RunGuarded(TComponent* component, const std::function<void()>& action);

@@ -2,6 +2,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SpeedButton.h"
+#include "tests/support/LogCapture.h"
 
 #include <QAbstractButton>
 
@@ -33,6 +34,24 @@ TEST(EventGuard, HandlerErrorsReachTheOwningApplication)
     ASSERT_EQ(shown->History.size(), 2u);
     EXPECT_EQ(shown->History[0].Text, "指定的AdoConnection没有打开！");
     EXPECT_EQ(shown->History[0].Flags, -1);
+}
+
+// Without an application among the owners nobody is shown the error: it is logged.
+TEST(EventGuard, HandlerErrorsWithoutAnApplicationAreLogged)
+{
+    TLogCapture capture;
+    TPanel panel(nullptr);
+    auto* button = new TSpeedButton(&panel);
+    button->SetName("sbtnOrphan");
+    button->SetParent(&panel);
+    button->OnClick = [](TObject*) { throw EConvertError("no number"); };
+    auto* widget = qobject_cast<QAbstractButton*>(button->Widget());
+    ASSERT_NE(widget, nullptr);
+    widget->click();
+    const std::vector<TLogRecord> records = capture.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Level, TLogLevel::Error);
+    EXPECT_EQ(records[0].Message, "event handler of TSpeedButton sbtnOrphan: EConvertError: no number");
 }
 
 } // namespace
