@@ -140,6 +140,7 @@ TEST_P(StatementLog, FailedThreadOpenIsLogged)
     };
     thread->Resume();
     ASSERT_TRUE(PumpUntil([&] { return terminated; }));
+    TThread::WaitForAllThreads(); // the worker's own connection is gone before the database file goes
     EXPECT_FALSE(handedOver);
     const std::vector<std::string> messages = capture.Messages();
     ASSERT_EQ(messages.size(), 1u);
