@@ -26,7 +26,7 @@ struct TLogRecord {
 class PLATFORM_API ILogSink {
 public:
     virtual ~ILogSink() = default;
-    // Called under the log's lock, so never twice at once.
+    // Called under the log's lock, so never twice at once; it must not log itself.
     virtual void Write(const TLogRecord& record) = 0;
 };
 
