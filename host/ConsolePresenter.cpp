@@ -2,9 +2,12 @@
 
 #include <iostream>
 
-int TConsolePresenter::MessageBox(const std::string& text, const std::string& caption, int flags)
+int TConsolePresenter::MessageBox(const std::string& text, const std::string& caption, int flags,
+                                  const std::string& detail)
 {
     std::cerr << "[" << caption << "] " << text << "\n";
+    if (!detail.empty())
+        std::cerr << detail << "\n";
     return (flags & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
 }
 

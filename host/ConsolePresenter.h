@@ -7,7 +7,9 @@
 
 class TConsolePresenter : public IPresenter {
 public:
-    int MessageBox(const std::string& text, const std::string& caption, int flags) override;
+    using IPresenter::MessageBox;
+    int MessageBox(const std::string& text, const std::string& caption, int flags,
+                   const std::string& detail) override;
     void ShowException(const std::string& message) override;
     bool Login(std::string& userName, std::string& password) override;
     bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) override;

@@ -10,7 +10,9 @@
 
 class TScriptPresenter : public TRecordingPresenter {
 public:
-    int MessageBox(const std::string& text, const std::string& caption, int flags) override;
+    using TRecordingPresenter::MessageBox;
+    int MessageBox(const std::string& text, const std::string& caption, int flags,
+                   const std::string& detail) override;
     bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) override;
 
     // The last question that had no answer, and the title of the last dialog

@@ -35,9 +35,10 @@ void TApplication::SetPresenter(std::unique_ptr<IPresenter> presenter)
     FPresenter = presenter ? std::move(presenter) : std::make_unique<TDialogPresenter>();
 }
 
-int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags)
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags,
+                             const std::string& detail)
 {
-    return FPresenter->MessageBox(text, caption, flags);
+    return FPresenter->MessageBox(text, caption, flags, detail);
 }
 
 bool TApplication::SaveFileName(const std::string& title, const std::string& filter, std::string& path)

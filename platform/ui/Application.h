@@ -18,8 +18,14 @@ class TForm;
 class PLATFORM_API IPresenter {
 public:
     virtual ~IPresenter() = default;
-    // Returns IDOK, IDYES, IDNO, ... as the user answered.
-    virtual int MessageBox(const std::string& text, const std::string& caption, int flags) = 0;
+    // Returns IDOK, IDYES, IDNO, ... as the user answered. The detail text,
+    // when not empty, is shown on request below the main text.
+    virtual int MessageBox(const std::string& text, const std::string& caption, int flags,
+                           const std::string& detail) = 0;
+    int MessageBox(const std::string& text, const std::string& caption, int flags)
+    {
+        return MessageBox(text, caption, flags, std::string());
+    }
     virtual void ShowException(const std::string& message) = 0;
     // Asks for user name and password; false when the user cancelled.
     virtual bool Login(std::string& userName, std::string& password) = 0;
@@ -31,7 +37,9 @@ public:
 // Qt message boxes and dialogs.
 class PLATFORM_API TDialogPresenter : public IPresenter {
 public:
-    int MessageBox(const std::string& text, const std::string& caption, int flags) override;
+    using IPresenter::MessageBox;
+    int MessageBox(const std::string& text, const std::string& caption, int flags,
+                   const std::string& detail) override;
     void ShowException(const std::string& message) override;
     bool Login(std::string& userName, std::string& password) override;
     bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) override;
@@ -44,6 +52,7 @@ public:
         std::string Text;
         std::string Caption;
         int Flags;       // -1 for an exception display
+        std::string Detail;
     };
     std::vector<Shown> History;
     // Answers for the next message boxes, in order; when empty: IDOK, or IDYES for MB_YESNO.
@@ -58,7 +67,9 @@ public:
     // The titles of the save dialogs asked.
     std::vector<std::string> FileQuestions;
 
-    int MessageBox(const std::string& text, const std::string& caption, int flags) override;
+    using IPresenter::MessageBox;
+    int MessageBox(const std::string& text, const std::string& caption, int flags,
+                   const std::string& detail) override;
     void ShowException(const std::string& message) override;
     bool Login(std::string& userName, std::string& password) override;
     bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) override;
@@ -83,7 +94,8 @@ public:
     IPresenter& Presenter() const { return *FPresenter; }
     void SetPresenter(std::unique_ptr<IPresenter> presenter);
 
-    int MessageBox(const std::string& text, const std::string& caption, int flags);
+    int MessageBox(const std::string& text, const std::string& caption, int flags,
+                   const std::string& detail = std::string());
     // The presenter's save dialog; false when cancelled.
     bool SaveFileName(const std::string& title, const std::string& filter, std::string& path);
     // Shows the exception being handled (call inside a catch block) through the presenter.

@@ -24,10 +24,13 @@ QMessageBox::Icon IconOf(int flags)
 
 } // namespace
 
-int TDialogPresenter::MessageBox(const std::string& text, const std::string& caption, int flags)
+int TDialogPresenter::MessageBox(const std::string& text, const std::string& caption, int flags,
+                                 const std::string& detail)
 {
     QMessageBox box(IconOf(flags), ToQString(caption), ToQString(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
+    if (!detail.empty())
+        box.setDetailedText(ToQString(detail));
     switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
@@ -88,9 +91,10 @@ bool TDialogPresenter::SaveFileName(const std::string& title, const std::string&
     return true;
 }
 
-int TRecordingPresenter::MessageBox(const std::string& text, const std::string& caption, int flags)
+int TRecordingPresenter::MessageBox(const std::string& text, const std::string& caption, int flags,
+                                    const std::string& detail)
 {
-    History.push_back({text, caption, flags});
+    History.push_back({text, caption, flags, detail});
     if (!Answers.empty()) {
         int answer = Answers.front();
         Answers.pop_front();
@@ -101,7 +105,7 @@ int TRecordingPresenter::MessageBox(const std::string& text, const std::string& 
 
 void TRecordingPresenter::ShowException(const std::string& message)
 {
-    History.push_back({message, std::string(), -1});
+    History.push_back({message, std::string(), -1, std::string()});
 }
 
 bool TRecordingPresenter::Login(std::string& userName, std::string& password)
