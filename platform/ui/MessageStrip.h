@@ -1,0 +1,36 @@
+#pragma once
+// A one-line strip for a window's messages: a text, and while a long task
+// runs a progress bar with a Cancel button (Esc in the strip's window does the
+// same). The task polls Cancelled between its steps.
+
+#include "platform/ui/Control.h"
+
+#include <string>
+
+class PLATFORM_API TMessageStrip : public TWinControl {
+    T_CLASS(TMessageStrip, TWinControl)
+public:
+    explicit TMessageStrip(TComponent* owner);
+    ~TMessageStrip() override;
+
+    const std::string& Text() const { return FText; }
+    void SetText(const std::string& text);
+
+    // Shows the bar at done of total and offers Cancel; the first call of a
+    // task clears an earlier cancel request.
+    void ShowProgress(int done, int total);
+    // Hides the bar and the Cancel button.
+    void EndProgress();
+    bool ProgressShown() const { return FProgressShown; }
+    // Cancel was pressed (or Esc) since the bar was shown.
+    bool Cancelled() const { return FCancelled; }
+    // What the Cancel button does.
+    void Cancel() { FCancelled = true; }
+
+private:
+    struct TParts;
+    TParts* FParts = nullptr; // Qt widgets, owned by the strip's widget
+    std::string FText;
+    bool FProgressShown = false;
+    bool FCancelled = false;
+};
