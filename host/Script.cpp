@@ -51,6 +51,7 @@ const TStepName StepNames[] = {
     {"write-grid", TStepKind::WriteGrid, "a file name"},
     {"write-tree", TStepKind::WriteTree, "a file name"},
     {"screenshot", TStepKind::Screenshot, "a file name"},
+    {"wait-file", TStepKind::WaitFile, "a file name"},
     {"close", TStepKind::Close, nullptr},
 };
 
@@ -147,6 +148,9 @@ std::string ScriptStepsUsage()
            "                           order and the cells as displayed (470,692.85)\n"
            "  write-tree FILE          each tree node's text, indented two spaces a level\n"
            "  screenshot FILE          the host frame as PNG\n"
+           "  wait-file FILE           pause, the window working on, until FILE exists\n"
+           "                           (so that another program can act between two steps);\n"
+           "                           fails after a minute\n"
            "  close                    close the active window\n"
            "Relative file names are taken from the script file's folder. Every step runs on\n"
            "the active window. The first failing step stops the run: its line and the reason\n"

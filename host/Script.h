@@ -26,6 +26,8 @@
 //                                displayed
 //   write-tree FILE              each tree node's text, two spaces per level
 //   screenshot FILE              the host frame as PNG
+//   wait-file PATH               wait, the window working on, until PATH exists
+//                                (at most a minute)
 //   close                        close the active window
 //
 // Relative file names are taken from the script file's folder.
@@ -36,7 +38,7 @@
 
 enum class TStepKind {
     Open, Click, Choose, SelectNode, Tick, Untick, Answer, AnswerFile, ExpectMessage, ExpectText,
-    WriteGrid, WriteTree, Screenshot, Close
+    WriteGrid, WriteTree, Screenshot, WaitFile, Close
 };
 
 struct TScriptStep {

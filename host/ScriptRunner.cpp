@@ -22,7 +22,9 @@
 #include "platform/ui/TreeView.h"
 
 #include <charconv>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -158,6 +160,7 @@ std::string TScriptRunner::Dispatch(const TScriptStep& step)
     case TStepKind::WriteGrid: return WriteGrid(step.Target, step.Shown);
     case TStepKind::WriteTree: return WriteTree(step.Target);
     case TStepKind::Screenshot: return Screenshot(step.Target);
+    case TStepKind::WaitFile: return WaitFile(step.Target);
     case TStepKind::Close: return CloseWindow();
     }
     return "unknown step";
@@ -313,6 +316,19 @@ std::string TScriptRunner::Screenshot(const std::string& file)
 {
     if (!SaveScreenshot(FHost.Frame(), PathOf(file)))
         return "cannot save the screenshot " + PathOf(file);
+    return {};
+}
+
+std::string TScriptRunner::WaitFile(const std::string& file)
+{
+    const std::string path = PathOf(file);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!std::filesystem::exists(path)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return path + " did not appear within a minute";
+        FHost.App()->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return {};
 }
 

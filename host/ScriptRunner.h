@@ -44,6 +44,7 @@ private:
     std::string WriteGrid(const std::string& file, bool shown);
     std::string WriteTree(const std::string& file);
     std::string Screenshot(const std::string& file);
+    std::string WaitFile(const std::string& file);
     std::string CloseWindow();
 
     // The active MDI child; nullptr with a message when no window is open.
