@@ -8,6 +8,8 @@ struct DialectTypes {
     const char* Amount;      // amounts with cents
     const char* Date;
     const char* PrefixIndex; // makes an index usable for LIKE 'prefix%'
+    const char* Serial;      // a key numbered by the database
+    const char* Stamp;       // date and time
 };
 
 DialectTypes TypesOf(DemoDialect dialect)
@@ -18,15 +20,17 @@ DialectTypes TypesOf(DemoDialect dialect)
     // SQLite uses an index for LIKE only when it is NOCASE (LIKE ignores case);
     // PostgreSQL only with a pattern operator class outside the C collation.
     if (dialect == DemoDialect::SQLite)
-        return {"real", "varchar(10)", "COLLATE NOCASE"};
-    return {"numeric(18,2)", "date", "varchar_pattern_ops"};
+        return {"real", "varchar(10)", "COLLATE NOCASE", "integer", "varchar(23)"};
+    return {"numeric(18,2)", "date", "varchar_pattern_ops", "bigserial", "timestamp"};
 }
 
 QString Fill(QString text, const DialectTypes& types)
 {
     return text.replace(QLatin1String("$AMOUNT"), QLatin1String(types.Amount))
         .replace(QLatin1String("$DATE"), QLatin1String(types.Date))
-        .replace(QLatin1String("$PREFIX"), QLatin1String(types.PrefixIndex));
+        .replace(QLatin1String("$PREFIX"), QLatin1String(types.PrefixIndex))
+        .replace(QLatin1String("$SERIAL"), QLatin1String(types.Serial))
+        .replace(QLatin1String("$STAMP"), QLatin1String(types.Stamp));
 }
 
 const char* const UnitTable = R"(CREATE TABLE pubdept (
@@ -63,6 +67,23 @@ const char* const BudgetTable = R"(CREATE TABLE BusiBudget (
   status varchar(1) NOT NULL,
   issecret varchar(1) NOT NULL,
   secret varchar(10)))";
+
+// One row per budget row that a confirm, withdraw or delete wrote: its id and
+// year, the status before and after ('deleted' for a deletion), its amounts,
+// and who wrote it from where, when.
+const char* const BudgetLogTable = R"(CREATE TABLE BusiBudgetLog (
+  logid $SERIAL PRIMARY KEY,
+  budgid integer NOT NULL,
+  datayear integer NOT NULL,
+  oldstatus varchar(1) NOT NULL,
+  newstatus varchar(7) NOT NULL,
+  duemoney $AMOUNT NOT NULL,
+  budgmoney $AMOUNT NOT NULL,
+  balamoney $AMOUNT NOT NULL,
+  office varchar(10) NOT NULL,
+  osuser varchar(64) NOT NULL,
+  machine varchar(255) NOT NULL,
+  logtime $STAMP NOT NULL))";
 
 const char* const Indexes[] = {
     // The list, and the summary confirm and delete: year, type, class, unit prefix.
@@ -112,7 +133,8 @@ QStringList DemoTableStatements(DemoDialect dialect)
     for (const CodeTable& table : DemoCodeTables())
         statements << QStringLiteral("CREATE TABLE %1 (%2 varchar(10) NOT NULL PRIMARY KEY, %3 varchar(60) NOT NULL)")
                           .arg(QLatin1String(table.Table), QLatin1String(table.CodeColumn), QLatin1String(table.NameColumn));
-    statements << Fill(QString::fromLatin1(UnitTable), types) << Fill(QString::fromLatin1(BudgetTable), types);
+    statements << Fill(QString::fromLatin1(UnitTable), types) << Fill(QString::fromLatin1(BudgetTable), types)
+               << Fill(QString::fromLatin1(BudgetLogTable), types);
     return statements;
 }
 
@@ -121,7 +143,7 @@ QStringList DemoTableNames()
     QStringList names;
     for (const CodeTable& table : DemoCodeTables())
         names << QLatin1String(table.Table);
-    names << QStringLiteral("pubdept") << QStringLiteral("BusiBudget");
+    names << QStringLiteral("pubdept") << QStringLiteral("BusiBudget") << QStringLiteral("BusiBudgetLog");
     return names;
 }
 

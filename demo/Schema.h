@@ -1,6 +1,6 @@
 #pragma once
-// The demo schema: units (pubdept), budget rows (BusiBudget), the code tables
-// and the view vwBudget, for SQLite and PostgreSQL. The same unquoted names
+// The demo schema: units (pubdept), budget rows (BusiBudget) with their audit
+// trail (BusiBudgetLog), the code tables and the view vwBudget, for SQLite and PostgreSQL. The same unquoted names
 // work on both (PostgreSQL folds them to lower case).
 
 #include <QString>

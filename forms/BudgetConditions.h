@@ -20,5 +20,7 @@ struct TBudgetGroupScope {
     int DataYear = 0;        // the fiscal year: a budget id is only unique within a year
 };
 
-// BType, deptclass, the unit prefix and the five codes (and the office), joined with "and".
+// BType, deptclass and the unit prefix (and the office), joined with "and".
+TBudgetSql GroupScopeCondition(TAdoConn* connection, const std::string& prefix, const TBudgetGroupScope& scope);
+// The scope condition of the key's prefix and the key's five codes.
 TBudgetSql GroupCondition(TAdoConn* connection, const TBudgetGroupKey& key, const TBudgetGroupScope& scope);

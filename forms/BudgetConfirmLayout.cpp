@@ -11,6 +11,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/MessageStrip.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/RadioGroup.h"
@@ -184,7 +185,9 @@ void TbfrmBudgetConfirm::CreateRightPane()
     pmuAll = NewItem(this, pmenu->Items(), "pmuAll", "全选", 0, -1, true);
     pmuClear = NewItem(this, pmenu->Items(), "pmuClear", "全清", 0, -1, true);
 
-    ngdBudget = NewControl<TNextGrid>(this, pnlRightTop, "ngdBudget", 1, 1, 400, 300);
+    MessageStrip = NewControl<TMessageStrip>(this, pnlRightTop, "MessageStrip", 1, 1, 400, 24);
+    MessageStrip->SetAlign(alTop);
+    ngdBudget = NewControl<TNextGrid>(this, pnlRightTop, "ngdBudget", 1, 25, 400, 300);
     ngdBudget->SetAlign(alClient);
     ngdBudget->SetPopupMenu(pmenu);
 
@@ -216,4 +219,5 @@ void TbfrmBudgetConfirm::BindEvents()
     ngdBudget->OnDblClick = [this](TObject* sender) { tbtnModClick(sender); };
     pmuAll->OnClick = [this](TObject* sender) { pmuAllClick(sender); };
     pmuClear->OnClick = [this](TObject* sender) { pmuClearClick(sender); };
+    OnCloseQuery = [this](TObject*, bool& canClose) { canClose = !FWriting; };
 }

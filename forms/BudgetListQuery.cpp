@@ -92,13 +92,35 @@ TBudgetSql DetailListQuery(TAdoConn* connection, const TBudgetListFilter& filter
     return query;
 }
 
+namespace {
+
+// The summary's unit code: the prefix's length of eid.
+std::string SummaryUnit(TAdoConn* connection, const TBudgetListFilter& filter)
+{
+    std::string substr;
+    SubstrFunctionName(connection, substr);
+    return substr + "(eid,1," + std::to_string(Utf8Length(filter.DeptPrefix)) + ")";
+}
+
+} // namespace
+
+TBudgetSql SummaryRowCountQuery(TAdoConn* connection, const TBudgetListFilter& filter)
+{
+    TBudgetSql query;
+    query.Params = {{"datayear", filter.Year}, {"btype", filter.BType}, {"deptclass", filter.DeptClass}};
+    const std::string unit = SummaryUnit(connection, filter);
+    query.Text = "select " + unit + " as eid, mid, bkid, ipid, bid, iid, count(*) as budgrows from vwBudget"
+                 " where datayear = :datayear and BType = :btype and deptclass = :deptclass" +
+                 SharedConditions(connection, filter, query.Params) + " group by " + unit +
+                 ", mid, bkid, ipid, bid, iid";
+    return query;
+}
+
 TBudgetSql SummaryListQuery(TAdoConn* connection, const TBudgetListFilter& filter)
 {
     TBudgetSql query;
     query.Params = {{"datayear", filter.Year}, {"btype", filter.BType}, {"deptclass", filter.DeptClass}};
-    std::string substr;
-    SubstrFunctionName(connection, substr);
-    const std::string unit = substr + "(eid,1," + std::to_string(Utf8Length(filter.DeptPrefix)) + ")";
+    const std::string unit = SummaryUnit(connection, filter);
     query.Text = "select 0 as chk, '' as NumId, " + unit +
                  " as eid, '' as ename, mid, mname, bid, bname, iid, iname, ipid, ipname, bkid, bkname, "
                  "sum(duemoney) as duemoney, sum(budgmoney) as budgmoney, sum(balamoney) as balamoney "

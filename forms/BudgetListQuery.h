@@ -22,5 +22,7 @@ struct TBudgetListFilter {
 TBudgetSql DetailListQuery(TAdoConn* connection, const TBudgetListFilter& filter);
 // One row per group; the group's "eid" is the prefix's length of the unit code.
 TBudgetSql SummaryListQuery(TAdoConn* connection, const TBudgetListFilter& filter);
+// The count of budget rows of each group of the summary list: eid, mid, bkid, ipid, bid, iid, budgrows.
+TBudgetSql SummaryRowCountQuery(TAdoConn* connection, const TBudgetListFilter& filter);
 // The label of the budget sub-type (btypechild with btype and bkid) in the dialect.
 std::string SubTypeLabelExpression(TAdoConn* connection);

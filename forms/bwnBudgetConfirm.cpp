@@ -4,8 +4,9 @@
 #include "forms/BudgetConditions.h"
 #include "forms/BudgetContext.h"
 #include "forms/BudgetListQuery.h"
-#include "forms/BudgetStatusUpdate.h"
 #include "forms/BudgetTypes.h"
+#include "forms/BudgetWriteProgress.h"
+#include "forms/BudgetWriteReport.h"
 #include "forms/DeptTreeSource.h"
 #include "forms/UnitScope.h"
 #include "forms/gunBudget.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Globals.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/MessageStrip.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/RadioGroup.h"
@@ -39,8 +41,6 @@ const char* const SConfirmCaption = "Kelvador 7.1-操作确认";
 const char* const SInfoCaption = "Kelvador 7.1-提示信息";
 const char* const SNothingTicked = "请选择需要确认的预算指标信息!";
 const char* const SAskDelete = "是否删除选中数据？";
-const char* const SDeleteFailed = "删除数据失败！。";
-const char* const SDeleted = "数据删除成功。";
 
 std::string SysParamText(const char* TSysParam::*field)
 {
@@ -152,7 +152,34 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
     const TBudgetSql query =
         rbtnDetail->Checked() ? DetailListQuery(connection, filter) : SummaryListQuery(connection, filter);
     BudgetGridManager->FillGrid(ngdBudget, query.Text, query.Params, true, false, true);
+    if (!rbtnDetail->Checked())
+        ReadGroupRows(filter);
     UpdateButtons();
+}
+
+namespace {
+
+std::string GroupRowsKey(const TBudgetGroupKey& key)
+{
+    return key.Eid + '\x1F' + key.Mid + '\x1F' + key.Bkid + '\x1F' + key.Ipid + '\x1F' + key.Bid + '\x1F' + key.Iid;
+}
+
+} // namespace
+
+void TbfrmBudgetConfirm::ReadGroupRows(const TBudgetListFilter& filter)
+{
+    FGroupRows.clear();
+    const TBudgetSql query = SummaryRowCountQuery(DefConnection(), filter);
+    IPtr<IARQuery> counts;
+    if (!OpenDefSql(query.Text, query.Params, counts))
+        return; // no counts: every group reads as changed
+    TDataSet* data = counts->GetDataSet();
+    for (data->First(); !data->Eof(); data->Next()) {
+        const std::vector<Variant> v = data->GetFieldValues("eid;mid;bkid;ipid;bid;iid;budgrows");
+        const TBudgetGroupKey key{v[0].ToString(), v[1].ToString(), v[2].ToString(),
+                                  v[3].ToString(), v[4].ToString(), v[5].ToString()};
+        FGroupRows[GroupRowsKey(key)] = static_cast<int>(v[6].AsInteger());
+    }
 }
 
 std::string TbfrmBudgetConfirm::CellText(int row, const std::string& name) const
@@ -197,6 +224,8 @@ void TbfrmBudgetConfirm::tbtnCancelClick(TObject*)
 
 void TbfrmBudgetConfirm::ConfirmTicked(const std::string& status)
 {
+    if (FWriting)
+        return;
     if (!AnyRowTicked()) {
         Application->MessageBox(SNothingTicked, SConfirmCaption, MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -215,24 +244,65 @@ TBudgetGroupScope TbfrmBudgetConfirm::GroupScope() const
     return {FBType, CurrentDeptClass(), OwnOfficeRuleApplies(), CurrentUserOffice(), FiscalYear()};
 }
 
-void TbfrmBudgetConfirm::SetRowsStatus(const std::string& status)
+TBudgetSelection TbfrmBudgetConfirm::TickedSelection() const
 {
-    const int year = FiscalYear();
+    TBudgetSelection selection;
+    selection.Year = FiscalYear();
+    selection.ShownStatus = rbtnNO->Checked() ? "0" : rbtnOK->Checked() ? "1" : "";
+    selection.Scope = GroupScope();
+    auto amounts = [this](int row) {
+        auto number = [&](const char* name) {
+            const std::string text = CellText(row, name);
+            return text.empty() ? 0.0 : std::stod(text);
+        };
+        return TBudgetAmounts{number("budgmoney"), number("duemoney"), number("balamoney")};
+    };
     const bool summary = rbtnSum->Checked();
-    TAdoConn* connection = DefConnection();
-    const TBudgetGroupScope scope = GroupScope();
     for (int row = 0; row < ngdBudget->RowCount(); ++row) {
         if (!RowTicked(row) || IsTotalsRow(row))
             continue;
-        TBudgetSql update;
         if (summary) {
-            update = GroupStatusUpdate(status, year, GroupCondition(connection, GroupKeyOf(row), scope));
+            const TBudgetGroupKey key = GroupKeyOf(row);
+            const auto rows = FGroupRows.find(GroupRowsKey(key));
+            selection.Groups.push_back({key, rows == FGroupRows.end() ? -1 : rows->second, amounts(row)});
         } else {
-            update = RowStatusUpdate(status, year, CellText(row, "budgid"));
+            selection.Budgets.push_back({CellText(row, "budgid"), amounts(row)});
         }
-        ExecDefSql(update.Text, update.Params); // a failing row is skipped; the list shows the outcome
     }
-    RefreshBudgetList();
+    return selection;
+}
+
+TBudgetWriteResult TbfrmBudgetConfirm::RunWrite(
+    const std::function<TBudgetWriteResult(TAdoConn*, const TBudgetProgress&)>& write)
+{
+    TBudgetWriteResult result;
+    FWriting = true;
+    {
+        TBudgetWriteProgress progress(MessageStrip, {tblChildMain, pnlLeft, pnlTopMessage, ngdBudget});
+        try {
+            result = write(DefConnection(), progress.Callback());
+        } catch (const Exception& error) {
+            result.Outcome = TWriteOutcome::Failed; // no "Def" connection
+            result.Error = error.Message();
+        }
+        progress.End();
+        RefreshBudgetList();
+    }
+    FWriting = false;
+    return result;
+}
+
+void TbfrmBudgetConfirm::SetRowsStatus(const std::string& status)
+{
+    if (FWriting || !FBudgetManage)
+        return;
+    const TBudgetSelection selection = TickedSelection();
+    const TBudgetWriteResult result = RunWrite([&](TAdoConn* connection, const TBudgetProgress& progress) {
+        return FBudgetManage->Store().SetStatus(connection, selection, status, progress);
+    });
+    ShowBudgetWriteMessage(
+        BudgetWriteMessage(result, status == "1" ? TBudgetAction::Confirm : TBudgetAction::Withdraw, false),
+        MessageStrip);
 }
 
 // Deletion.
@@ -241,47 +311,27 @@ void TbfrmBudgetConfirm::tbtnModClick(TObject*) {}
 
 void TbfrmBudgetConfirm::tbtnDelClick(TObject*)
 {
-    if (!AnyRowTicked())
+    if (FWriting || !AnyRowTicked())
         return;
     if (SysParamText(&TSysParam::AskBeforeDelete) == "1" &&
         Application->MessageBox(SAskDelete, SInfoCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    if (DeleteTickedRows() != 1)
-        return;
-    RefreshBudgetList();
-    if (SysParamText(&TSysParam::ReportDeleted) == "1")
-        Application->MessageBox(SDeleted, SInfoCaption, MB_OK | MB_ICONINFORMATION);
+    DeleteTickedRows();
+    ShowBudgetWriteMessage(
+        BudgetWriteMessage(FLastWrite, TBudgetAction::Delete, SysParamText(&TSysParam::ReportDeleted) == "1"),
+        MessageStrip);
 }
 
 int TbfrmBudgetConfirm::DeleteTickedRows()
 {
-    if (!FBudgetManage)
+    if (FWriting || !FBudgetManage)
         return 0;
-    std::unique_ptr<TBudget, TFree> budget(Create<TBudget>(nullptr));
-    int result = 0;
-    const bool summary = rbtnSum->Checked();
-    TAdoConn* connection = DefConnection();
-    const TBudgetGroupScope scope = GroupScope();
-    for (int row = 0; row < ngdBudget->RowCount(); ++row) {
-        if (!RowTicked(row) || IsTotalsRow(row))
-            continue;
-        budget->DataYear = FiscalYear();
-        bool deleted;
-        if (summary) {
-            const TBudgetSql condition = GroupCondition(connection, GroupKeyOf(row), scope);
-            deleted = FBudgetManage->Delete(*budget, &condition);
-        } else {
-            budget->BudgId = CellText(row, "budgid");
-            deleted = FBudgetManage->Delete(*budget);
-        }
-        if (deleted) {
-            result = 1;
-        } else {
-            result = 0;
-            Application->MessageBox(SDeleteFailed, SInfoCaption, MB_OK | MB_ICONINFORMATION);
-        }
-    }
-    return result;
+    const TBudgetSelection selection = TickedSelection();
+    FLastWrite = RunWrite([&](TAdoConn* connection, const TBudgetProgress& progress) {
+        return FBudgetManage->Store().Delete(connection, selection, progress);
+    });
+    const bool all = FLastWrite.Outcome == TWriteOutcome::Done && FLastWrite.LeftOut.empty() && FLastWrite.Saved > 0;
+    return all ? 1 : 0;
 }
 
 // The unit tree.

@@ -4,8 +4,10 @@
 // or deleted in BusiBudget.
 
 #include "forms/BudgetConditions.h"
+#include "forms/BudgetStore.h"
 #include "forms/wnBsTrvTC.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,8 @@ class TComboBox;
 class TDynamicTree;
 class TImageList;
 class TLabel;
+class TMessageStrip;
+struct TBudgetListFilter;
 class TNextGrid;
 class TNextGridManager;
 class TPopupMenu;
@@ -59,6 +63,7 @@ public:
     TRadioGroup* rgpShowEid;
     TRadioButton* rbtnNO;
     TRadioButton* rbtnOK;
+    TMessageStrip* MessageStrip; // above the list: what the last write did, progress of a long one
     TNextGrid* ngdBudget;
     TPopupMenu* pmenu;
     TMenuItem* pmuAll;
@@ -94,7 +99,7 @@ public:
     void InitGridColumns();
     void InitDeptTree();
     void SetRowsStatus(const std::string& status);
-    // 1 when the last ticked row was deleted, 0 otherwise.
+    // 1 when every ticked row was deleted, 0 otherwise.
     int DeleteTickedRows();
     void UpdateButtons();
 
@@ -115,10 +120,21 @@ private:
     TBudgetGroupScope GroupScope() const;
     // The nothing-ticked prompt of confirm and withdraw.
     void ConfirmTicked(const std::string& status);
+    // The ticked rows as the list shows them.
+    TBudgetSelection TickedSelection() const;
+    // Runs one write of the store with the hourglass and the progress; the
+    // list is refreshed afterwards whatever the outcome.
+    TBudgetWriteResult RunWrite(const std::function<TBudgetWriteResult(TAdoConn*, const TBudgetProgress&)>& write);
+    // Reads the count of budget rows of each listed summary row.
+    void ReadGroupRows(const TBudgetListFilter& filter);
 
     std::string FDeptPrefix;
     std::string FBType;
     std::unique_ptr<TBudgetManage, TFree> FBudgetManage;
+    // The listed summary rows' counts of budget rows, by the group's six codes joined.
+    std::map<std::string, int> FGroupRows;
+    bool FWriting = false;         // a write is running: no second one, no closing
+    TBudgetWriteResult FLastWrite; // of the latest DeleteTickedRows
 };
 
 // Registers the window class with the module's class registry.

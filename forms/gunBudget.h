@@ -1,7 +1,7 @@
 #pragma once
 // Budget rows of BusiBudget as records, and the operations on the table.
 
-#include "forms/BudgetSql.h"
+#include "forms/BudgetStore.h"
 #include "forms/untUserTable.h"
 
 #include <cstdint>
@@ -26,7 +26,7 @@ public:
     double UsedMoney = 0;
 };
 
-// Operations on BusiBudget; holds no state.
+// Operations on BusiBudget, all through its budget store.
 class TBudgetManage : public TUserTable {
     T_CLASS(TBudgetManage, TUserTable)
 public:
@@ -35,4 +35,10 @@ public:
     // Deletes the rows of the budget's fiscal year that meet the condition,
     // or without one the row with the budget's id. True when the statement ran.
     bool Delete(const TBudget& budget, const TBudgetSql* condition = nullptr);
+
+    // The writer of every change of BusiBudget, on the "Def" connection.
+    TBudgetStore& Store() { return FStore; }
+
+private:
+    TBudgetStore FStore;
 };

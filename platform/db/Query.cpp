@@ -1,5 +1,6 @@
 #include "platform/db/ADO.h"
 
+#include "platform/core/StringList.h"
 #include "platform/db/DriverErrors.h"
 #include "platform/db/Placeholders.h"
 #include "platform/db/Statement.h"
@@ -15,16 +16,9 @@
 #include <QVariant>
 
 #include <cstdlib>
+#include <unordered_map>
 
 namespace {
-
-const Variant* ValueOf(const TParamValues& values, const std::string& name)
-{
-    for (const auto& value : values)
-        if (SameTextAscii(value.Name, name))
-            return &value.Value;
-    return nullptr;
-}
 
 QVariant ToQt(const Variant& value)
 {
@@ -126,9 +120,15 @@ QSqlQuery RunStatement(const std::string& connectionName, const std::string& sql
                        const char* who)
 {
     TPositionalText statement = ToPositional(sql);
+    // Names in upper case to their values, the first of a name winning: a
+    // long IN list binds in linear time.
+    std::unordered_map<std::string, const Variant*> byName;
+    for (const auto& value : values)
+        byName.emplace(UpperCaseAscii(value.Name), &value.Value);
     std::vector<const Variant*> bound;
     for (const auto& name : statement.Names) {
-        const Variant* value = ValueOf(values, name);
+        const auto found = byName.find(UpperCaseAscii(name));
+        const Variant* value = found == byName.end() ? nullptr : found->second;
         if (!value)
             throw EDatabaseError(std::string(who) + ": no value for parameter :" + name);
         bound.push_back(value);

@@ -148,7 +148,7 @@ TEST_P(BudgetWriteTest, NothingTickedIsAnExclamation)
     EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "1"}}));
 }
 
-TEST_P(BudgetWriteTest, FailingRowLetsTheOthersBeWrittenSilently)
+TEST_P(BudgetWriteTest, FailingRowIsLeftOutAndTheOthersAreWritten)
 {
     AddStandardUnits();
     AddBudgets({{1, "320001001"}, {2, "320001001"}, {3, "320001001"}});
@@ -159,7 +159,12 @@ TEST_P(BudgetWriteTest, FailingRowLetsTheOthersBeWrittenSilently)
     Click("tbtnConfirm");
     EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "0"}, {3, "1"}}));
     EXPECT_EQ(Column("budgid"), (Ids{"2", "合计"}));
-    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text, "已保存2条，未保存1条。");
+    EXPECT_EQ(Messages()[0].Caption, "Kelvador 7.1-操作确认");
+    EXPECT_EQ(Messages()[0].Flags, 48);
+    EXPECT_EQ(Messages()[0].Detail.rfind("2：", 0), 0u) << Messages()[0].Detail;
+    EXPECT_NE(Messages()[0].Detail.find("refused"), std::string::npos) << Messages()[0].Detail;
 }
 
 // Deleting two ticked detail rows under the host's settings and answers.
@@ -178,13 +183,13 @@ class BudgetDeleteTest : public BudgetWriteTest {};
 TEST_P(BudgetDeleteTest, DeletesTheTickedRowsAndReports)
 {
     const std::pair<int, std::string> ask{36, "是否删除选中数据？"}, done{64, "数据删除成功。"},
-        failed{64, "删除数据失败！。"};
+        failed{48, "已保存1条，未保存1条。"};
     const TDeleteCase cases[] = {
         {"answered no", "1", "1", {IDNO}, 0, {{1, "0"}, {2, "0"}, {3, "0"}}, {ask}, {"1", "2", "3", "合计"}},
         {"answered yes", "1", "1", {IDYES}, 0, {{2, "0"}}, {ask, done}, {"2", "合计"}},
         {"neither asked nor reported", "0", "0", {}, 0, {{2, "0"}}, {}, {"2", "合计"}},
-        {"first fails", "0", "1", {}, 1, {{1, "0"}, {2, "0"}}, {failed, done}, {"1", "2", "合计"}},
-        {"last fails", "0", "1", {}, 3, {{2, "0"}, {3, "0"}}, {failed}, {"1", "2", "3", "合计"}},
+        {"first fails", "0", "1", {}, 1, {{1, "0"}, {2, "0"}}, {failed}, {"1", "2", "合计"}},
+        {"last fails", "0", "1", {}, 3, {{2, "0"}, {3, "0"}}, {failed}, {"2", "3", "合计"}},
     };
     for (const TDeleteCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -203,7 +208,7 @@ TEST_P(BudgetDeleteTest, DeletesTheTickedRowsAndReports)
         EXPECT_EQ(Statuses(), c.Left);
         std::vector<std::pair<int, std::string>> shown;
         for (const auto& message : Messages()) {
-            EXPECT_EQ(message.Caption, "Kelvador 7.1-提示信息");
+            EXPECT_EQ(message.Caption, message.Flags == 48 ? "Kelvador 7.1-操作确认" : "Kelvador 7.1-提示信息");
             shown.emplace_back(message.Flags, message.Text);
         }
         EXPECT_EQ(shown, c.Shown);

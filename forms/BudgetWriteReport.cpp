@@ -1,0 +1,63 @@
+#include "forms/BudgetWriteReport.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Globals.h"
+#include "platform/ui/MessageStrip.h"
+
+namespace {
+
+const char* const SConfirmCaption = "Kelvador 7.1-操作确认";
+const char* const SInfoCaption = "Kelvador 7.1-提示信息";
+const char* const SDeleted = "数据删除成功。";
+const char* const SBusy = "数据库忙，未保存任何数据，请稍后重试。";
+const char* const SConnectionLost = "数据库连接已断开，未保存任何数据。";
+const char* const SFailed = "保存失败，未保存任何数据。";
+const char* const SCancelled = "已取消，未保存任何数据。";
+
+std::string WrittenText(TBudgetAction action, int rows)
+{
+    const char* verb = action == TBudgetAction::Confirm ? "已确认" : action == TBudgetAction::Withdraw ? "已撤销" : "已删除";
+    return verb + std::to_string(rows) + "条";
+}
+
+TBudgetWriteMessage NothingWritten(const char* text, const std::string& detail)
+{
+    return {text, text, SConfirmCaption, detail, MB_OK | MB_ICONEXCLAMATION};
+}
+
+} // namespace
+
+TBudgetWriteMessage BudgetWriteMessage(const TBudgetWriteResult& result, TBudgetAction action, bool reportDeleted)
+{
+    switch (result.Outcome) {
+    case TWriteOutcome::Cancelled: return {SCancelled, "", "", "", 0};
+    case TWriteOutcome::Busy: return NothingWritten(SBusy, result.Error);
+    case TWriteOutcome::ConnectionLost: return NothingWritten(SConnectionLost, result.Error);
+    case TWriteOutcome::Failed: return NothingWritten(SFailed, result.Error);
+    case TWriteOutcome::Done: break;
+    }
+    TBudgetWriteMessage message;
+    message.StripText = WrittenText(action, result.BudgetRows);
+    if (result.LeftOut.empty()) {
+        if (action == TBudgetAction::Delete && reportDeleted) {
+            message.Text = SDeleted;
+            message.Caption = SInfoCaption;
+            message.Flags = MB_OK | MB_ICONINFORMATION;
+        }
+        return message;
+    }
+    message.Text = "已保存" + std::to_string(result.Saved) + "条，未保存" + std::to_string(result.LeftOut.size()) + "条。";
+    message.Caption = SConfirmCaption;
+    message.Flags = MB_OK | MB_ICONEXCLAMATION;
+    for (const TLeftOutRow& row : result.LeftOut)
+        message.Detail += (message.Detail.empty() ? "" : "\n") + row.Key + "：" + row.Reason;
+    return message;
+}
+
+void ShowBudgetWriteMessage(const TBudgetWriteMessage& message, TMessageStrip* strip)
+{
+    if (strip)
+        strip->SetText(message.StripText);
+    if (!message.Caption.empty())
+        Application->MessageBox(message.Text, message.Caption, message.Flags, message.Detail);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Telling the user how a confirm, withdraw or delete ended: a line in the
+// window's message strip, and a message box when anything was not written.
+
+#include "forms/BudgetStore.h"
+
+#include <string>
+
+class TMessageStrip;
+
+enum class TBudgetAction { Confirm, Withdraw, Delete };
+
+// The texts of one outcome; Caption empty when no box is due.
+struct TBudgetWriteMessage {
+    std::string StripText;
+    std::string Text, Caption, Detail;
+    int Flags = 0;
+};
+
+// reportDeleted: a successful deletion gets its box (the host's ReportDeleted "1").
+TBudgetWriteMessage BudgetWriteMessage(const TBudgetWriteResult& result, TBudgetAction action, bool reportDeleted);
+// Shows the message: the strip line, then the box, if any.
+void ShowBudgetWriteMessage(const TBudgetWriteMessage& message, TMessageStrip* strip);
