@@ -1,8 +1,7 @@
 #include "forms/BudgetStore.h"
 
-#include "forms/BudgetWriteTransaction.h"
-
 #include "data/untDataBase.h"
+#include "platform/db/Transaction.h"
 
 #include <array>
 #include <cmath>
@@ -55,6 +54,16 @@ std::string GroupKeyText(const TBudgetGroupKey& key)
     return key.Eid + "/" + key.Mid + "/" + key.Bkid + "/" + key.Ipid + "/" + key.Bid + "/" + key.Iid;
 }
 
+// Busy or ConnectionLost end the whole write; Failed is the statement's own error.
+TWriteOutcome OutcomeOf(const EDatabaseError& error)
+{
+    if (error.Busy())
+        return TWriteOutcome::Busy;
+    if (error.ConnectionLost())
+        return TWriteOutcome::ConnectionLost;
+    return TWriteOutcome::Failed;
+}
+
 // What one layout's ticked rows need from the run.
 struct TLayout {
     int Items = 0;
@@ -83,7 +92,7 @@ public:
     {
         TBudgetWriteResult result;
         try {
-            TWriteTransaction transaction(FConnection);
+            TTransaction transaction(*FConnection);
             int done = 0;
             for (const std::vector<int>& chunk : Chunks(layout)) {
                 if (FProgress && !FProgress(done, layout.Items))
@@ -169,7 +178,7 @@ private:
     {
         const TBudgetSql condition = layout.Condition(items);
         try {
-            TWriteSavepoint savepoint(FConnection);
+            TSavepoint savepoint(*FConnection);
             if (FAudit) {
                 const TBudgetSql log = LogInsert(FNewStatus, FWriter, condition);
                 ExecSql(FConnection, log.Text, log.Params);

@@ -19,7 +19,7 @@
 //                                fail unless the last message box since the previous
 //                                expect-message had that text (and caption); a
 //                                trailing * matches any rest
-//   expect-text NAME [TEXT]      fail unless the caption of that label or panel is
+//   expect-text NAME [TEXT]      fail unless the caption of that label, panel or message strip is
 //                                TEXT (a trailing * matches any rest)
 //   write-grid FILE [shown]      the grid as TSV: column names, then each row's cells;
 //                                shown: the visible columns in screen order, cells as

@@ -13,6 +13,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/MessageStrip.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/RadioGroup.h"
@@ -284,7 +285,7 @@ std::string TScriptRunner::ExpectText(const std::string& name, const std::string
     TComponent* component = Named(name);
     if (!component)
         return "no component " + name;
-    if (!As<TLabel>(component) && !As<TPanel>(component))
+    if (!As<TLabel>(component) && !As<TPanel>(component) && !As<TMessageStrip>(component))
         return name + " is a " + component->ClassName() + ", not a label or panel";
     const std::string& caption = static_cast<TControl*>(component)->Caption();
     if (!TextMatches(text, caption))

@@ -44,11 +44,11 @@ TMessageStrip::~TMessageStrip()
     delete FParts;
 }
 
-void TMessageStrip::SetText(const std::string& text)
+void TMessageStrip::SetCaption(const std::string& caption)
 {
-    FText = text;
+    TWinControl::SetCaption(caption);
     if (Widget())
-        FParts->Label->setText(ToQString(text));
+        FParts->Label->setText(ToQString(caption));
 }
 
 void TMessageStrip::ShowProgress(int done, int total)

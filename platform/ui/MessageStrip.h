@@ -13,8 +13,10 @@ public:
     explicit TMessageStrip(TComponent* owner);
     ~TMessageStrip() override;
 
-    const std::string& Text() const { return FText; }
-    void SetText(const std::string& text);
+    // The text is the strip's caption.
+    const std::string& Text() const { return Caption(); }
+    void SetText(const std::string& text) { SetCaption(text); }
+    void SetCaption(const std::string& caption) override;
 
     // Shows the bar at done of total and offers Cancel; the first call of a
     // task clears an earlier cancel request.
@@ -30,7 +32,6 @@ public:
 private:
     struct TParts;
     TParts* FParts = nullptr; // Qt widgets, owned by the strip's widget
-    std::string FText;
     bool FProgressShown = false;
     bool FCancelled = false;
 };
