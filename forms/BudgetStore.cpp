@@ -1,6 +1,7 @@
 #include "forms/BudgetStore.h"
 
 #include "data/untDataBase.h"
+#include "platform/db/StatementLog.h"
 #include "platform/db/Transaction.h"
 
 #include <array>
@@ -148,7 +149,7 @@ private:
         if (ready.empty())
             return;
         std::string error;
-        if (Write(layout, ready, error)) {
+        if (Write(layout, ready, ready.size() == 1, error)) {
             Count(ready.size(), readyRows, result);
             return;
         }
@@ -158,7 +159,7 @@ private:
         }
         // Row by row, so that only the rows the database refuses stay out.
         for (size_t i = 0; i < ready.size(); ++i) {
-            if (Write(layout, {ready[i]}, error))
+            if (Write(layout, {ready[i]}, true, error))
                 Count(1, {readyRows[i]}, result);
             else
                 result.LeftOut.push_back({layout.KeyOf(ready[i]), error});
@@ -173,23 +174,26 @@ private:
     }
 
     // Writes the items inside a savepoint; false with the database's message
-    // when it refused them. A busy database or a lost connection ends the run.
-    bool Write(const TLayout& layout, const std::vector<int>& items, std::string& error)
+    // when it refused them (logged when final). A busy database or a lost
+    // connection ends the run.
+    bool Write(const TLayout& layout, const std::vector<int>& items, bool final, std::string& error)
     {
         const TBudgetSql condition = layout.Condition(items);
+        TBudgetSql statement;
         try {
             TSavepoint savepoint(*FConnection);
             if (FAudit) {
-                const TBudgetSql log = LogInsert(FNewStatus, FWriter, condition);
-                ExecSql(FConnection, log.Text, log.Params);
+                statement = LogInsert(FNewStatus, FWriter, condition);
+                ExecSql(FConnection, statement.Text, statement.Params);
             }
-            const TBudgetSql change =
-                FNewStatus == SDeletedStatus ? RowsDelete(condition) : StatusUpdate(FNewStatus, condition);
-            ExecSql(FConnection, change.Text, change.Params);
+            statement = FNewStatus == SDeletedStatus ? RowsDelete(condition) : StatusUpdate(FNewStatus, condition);
+            ExecSql(FConnection, statement.Text, statement.Params);
             savepoint.Release();
         } catch (const EDatabaseError& refused) {
             if (OutcomeOf(refused) != TWriteOutcome::Failed)
                 throw;
+            if (final)
+                LogStatementError("BudgetStore", statement.Text, statement.Params, std::current_exception());
             error = refused.Message();
             return false;
         }

@@ -1,8 +1,11 @@
 #include "forms/BudgetWriteReport.h"
 
+#include "platform/core/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Globals.h"
 #include "platform/ui/MessageStrip.h"
+
+#include <sstream>
 
 namespace {
 
@@ -56,6 +59,12 @@ TBudgetWriteMessage BudgetWriteMessage(const TBudgetWriteResult& result, TBudget
 
 void ShowBudgetWriteMessage(const TBudgetWriteMessage& message, TMessageStrip* strip)
 {
+    Log(message.Caption.empty() ? TLogLevel::Info : TLogLevel::Warning,
+        message.Caption.empty() || message.Text == message.StripText ? message.StripText
+                                                                     : message.StripText + " " + message.Text);
+    std::istringstream lines(message.Detail);
+    for (std::string line; std::getline(lines, line);)
+        Log(TLogLevel::Warning, line);
     if (strip)
         strip->SetText(message.StripText);
     if (!message.Caption.empty())

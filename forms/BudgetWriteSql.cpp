@@ -77,7 +77,12 @@ TBudgetSql RowsCondition(int year, const std::string& status, const std::vector<
 {
     TBudgetSql condition;
     condition.Params = {{"datayear", year}};
-    condition.Text = "datayear = :datayear and budgid in (" + ValueList("b", budgIds, condition.Params) + ")";
+    if (budgIds.size() == 1) {
+        condition.Text = "datayear = :datayear and budgid = :budgid";
+        condition.Params.push_back({"budgid", budgIds[0]});
+    } else {
+        condition.Text = "datayear = :datayear and budgid in (" + ValueList("b", budgIds, condition.Params) + ")";
+    }
     if (!status.empty()) {
         condition.Text += " and status = :shownstatus";
         condition.Params.push_back({"shownstatus", status});
@@ -123,8 +128,8 @@ int BoundValueLimit(TAdoConn* connection)
 
 TBudgetSql StatusUpdate(const std::string& status, const TBudgetSql& condition)
 {
-    TBudgetSql update{"update BusiBudget set status = :newstatus where " + condition.Text, condition.Params};
-    update.Params.push_back({"newstatus", status});
+    TBudgetSql update{"update BusiBudget set status = :status where " + condition.Text, condition.Params};
+    update.Params.push_back({"status", status});
     return update;
 }
 

@@ -112,8 +112,8 @@ TEST_F(HostLogTest, PassingRunIsQuiet)
 }
 
 // A trigger refuses one of two ticked rows: the other is confirmed, the list
-// shows the outcome as before, and the log file has the refused statement with
-// the trigger's text and SQLite's own code.
+// shows the outcome, and the log file has the refused statement with the
+// trigger's text and SQLite's own code.
 TEST_F(HostLogTest, RefusedUpdateIsLoggedWithItsStatement)
 {
     ASSERT_EQ(Run("open TbfrmBudgetConfirm\nclick rbtnDetail\nwrite-grid before.tsv\n").ExitCode, 0);
@@ -143,10 +143,10 @@ TEST_F(HostLogTest, RefusedUpdateIsLoggedWithItsStatement)
     std::istringstream lines(log);
     int matching = 0;
     for (std::string line; std::getline(lines, line);) {
-        if (line.find("row held by the audit") == std::string::npos)
+        if (line.find("row held by the audit") == std::string::npos || line.find("| SQL:") == std::string::npos)
             continue;
         ++matching;
-        EXPECT_NE(line.find(" ERROR ExecDefSql: "), std::string::npos) << line;
+        EXPECT_NE(line.find(" ERROR BudgetStore: "), std::string::npos) << line;
         EXPECT_NE(line.find("[code 1811]"), std::string::npos) << line; // a trigger's abort
         EXPECT_NE(line.find("| SQL: update BusiBudget set status = :status"), std::string::npos) << line;
         EXPECT_NE(line.find(":budgid='" + refused + "'"), std::string::npos) << line;
