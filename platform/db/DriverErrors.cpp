@@ -44,25 +44,42 @@ int SqliteCode(const std::string& native)
 
 } // namespace
 
-TDriverError DriverErrorOf(const QSqlDatabase& db, const QSqlError& error, const QSqlQuery* query)
+TDriverError PostgresDriverError(const std::string& sqlState)
 {
     TDriverError driver;
-    driver.NativeCode = error.nativeErrorCode().toStdString();
+    driver.NativeCode = sqlState;
+    driver.SqlState = sqlState;
+    driver.ConnectionLost =
+        StartsWith(sqlState, "08") || sqlState == "57P01" || sqlState == "57P02" || sqlState == "57P03";
+    driver.Busy = sqlState == "55P03";
+    return driver;
+}
+
+TDriverError SqliteDriverError(int resultCode)
+{
+    TDriverError driver;
+    driver.NativeCode = std::to_string(resultCode);
+    const int primary = resultCode & 0xff;
+    driver.Busy = primary == 5 || primary == 6; // SQLITE_BUSY, SQLITE_LOCKED
+    return driver;
+}
+
+TDriverError DriverErrorOf(const QSqlDatabase& db, const QSqlError& error, const QSqlQuery* query)
+{
+    const std::string native = error.nativeErrorCode().toStdString();
     const QString name = db.driverName();
-    if (name == "QPSQL") {
-        driver.SqlState = driver.NativeCode;
-        driver.ConnectionLost = StartsWith(driver.SqlState, "08") || driver.SqlState == "57P01" ||
-                                driver.SqlState == "57P02" || driver.SqlState == "57P03";
-        driver.Busy = driver.SqlState == "55P03";
-    } else if (name == "QODBC") {
+    if (name == "QPSQL")
+        return PostgresDriverError(native);
+    if (name == "QSQLITE" && SqliteCode(native) >= 0)
+        return SqliteDriverError(SqliteCode(native));
+    TDriverError driver;
+    driver.NativeCode = native;
+    if (name == "QODBC") {
         if (query && query->result())
             driver.SqlState = OdbcState(SQL_HANDLE_STMT, query->result()->handle());
         if (driver.SqlState.empty() && db.driver())
             driver.SqlState = OdbcState(SQL_HANDLE_DBC, db.driver()->handle());
         driver.ConnectionLost = StartsWith(driver.SqlState, "08");
-    } else if (name == "QSQLITE") {
-        const int primary = SqliteCode(driver.NativeCode) & 0xff;
-        driver.Busy = primary == 5 || primary == 6; // SQLITE_BUSY, SQLITE_LOCKED
     }
     return driver;
 }

@@ -13,5 +13,9 @@ class QSqlQuery;
 // statement that failed (ODBC keeps its diagnostics there).
 TDriverError DriverErrorOf(const QSqlDatabase& db, const QSqlError& error, const QSqlQuery* query);
 
+// What a PostgreSQL SQLSTATE and a SQLite (extended) result code tell.
+TDriverError PostgresDriverError(const std::string& sqlState);
+TDriverError SqliteDriverError(int resultCode);
+
 // The error of a statement that failed on db, with Qt's text as the message.
 EDatabaseError StatementError(const QSqlDatabase& db, const QSqlQuery& query);

@@ -12,7 +12,7 @@ bool IsNameChar(char c)
 }
 } // namespace
 
-TPositionalText ToPositional(const std::string& sql)
+TPositionalText ToPositional(const std::string& sql, TMarkers markers)
 {
     TPositionalText result;
     const size_t n = sql.size();
@@ -53,7 +53,10 @@ TPositionalText ToPositional(const std::string& sql)
             while (end < n && IsNameChar(sql[end]))
                 ++end;
             result.Names.push_back(sql.substr(i + 1, end - i - 1));
-            result.Text += '?';
+            if (markers == TMarkers::Numbered)
+                result.Text += "$" + std::to_string(result.Names.size());
+            else
+                result.Text += '?';
             i = end;
         } else {
             result.Text += c;

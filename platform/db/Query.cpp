@@ -1,6 +1,7 @@
 #include "platform/db/ADO.h"
 
 #include "platform/core/StringList.h"
+#include "platform/db/CursorSource.h"
 #include "platform/db/DriverErrors.h"
 #include "platform/db/Placeholders.h"
 #include "platform/db/Statement.h"
@@ -63,7 +64,8 @@ void SetTimeOfDay(TDateTimeValue& d, const QTime& time)
     d.HasTime = true;
 }
 
-// A column value with its type kept; decimals become doubles.
+} // namespace
+
 Variant FromQt(const QVariant& value, QMetaType::Type fieldType)
 {
     switch (value.typeId()) {
@@ -114,25 +116,32 @@ Variant FromQt(const QVariant& value, QMetaType::Type fieldType)
     }
 }
 
-} // namespace
-
-QSqlQuery RunStatement(const std::string& connectionName, const std::string& sql, const TParamValues& values,
-                       const char* who)
+std::vector<const Variant*> BoundValues(const TPositionalText& statement, const TParamValues& values,
+                                        const char* who)
 {
-    TPositionalText statement = ToPositional(sql);
     // Names in upper case to their values, the first of a name winning: a
     // long IN list binds in linear time.
     std::unordered_map<std::string, const Variant*> byName;
     for (const auto& value : values)
         byName.emplace(UpperCaseAscii(value.Name), &value.Value);
     std::vector<const Variant*> bound;
+    bound.reserve(statement.Names.size());
     for (const auto& name : statement.Names) {
         const auto found = byName.find(UpperCaseAscii(name));
-        const Variant* value = found == byName.end() ? nullptr : found->second;
-        if (!value)
+        if (found == byName.end())
             throw EDatabaseError(std::string(who) + ": no value for parameter :" + name);
-        bound.push_back(value);
+        bound.push_back(found->second);
     }
+    return bound;
+}
+
+QSqlQuery RunStatement(const std::string& connectionName, const std::string& sql, const TParamValues& values,
+                       const char* who)
+{
+    if (TStreamingMark::Streaming(connectionName))
+        throw EDatabaseError(std::string(who) + ": the connection is still reading the rows of a list");
+    TPositionalText statement = ToPositional(sql);
+    const std::vector<const Variant*> bound = BoundValues(statement, values, who);
     QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(connectionName), false);
     QSqlQuery query(db);
     query.setForwardOnly(true);

@@ -1,5 +1,6 @@
 #include "tests/data/DbTestSupport.h"
 
+#include "platform/db/ConnectionString.h"
 #include "plugin/PlugInState.h"
 
 #include <atomic>
@@ -15,6 +16,16 @@ std::string PostgresConnectionString()
 {
     const char* text = std::getenv("BUDGET_TEST_PG");
     return text ? text : "";
+}
+
+std::string OdbcConnectionString(TBackend backend, const std::string& connectionString)
+{
+    TConnectionProperties written = TConnectionProperties::Parse(connectionString);
+    if (backend == TBackend::SQLite)
+        return "Provider=MSDASQL;Driver={SQLite3};Database=" + written.Value("Data Source");
+    return "Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=" + written.Value("Data Source") +
+           ";Port=" + written.Value("Port") + ";Initial Catalog=" + written.Value("Initial Catalog") +
+           ";User ID=" + written.Value("User ID") + ";Password=\"" + written.Value("Password") + "\"";
 }
 
 void Exec(TADOConnection& connection, const std::string& sql, const TParamValues& params)

@@ -49,6 +49,10 @@ protected:
 // Runs a statement on a connection.
 void Exec(TADOConnection& connection, const std::string& sql, const TParamValues& params = {});
 
+// An MSDASQL string that reaches the same database as connectionString
+// (SQLite or PostgreSQL) through unixODBC and Debian's drivers.
+std::string OdbcConnectionString(TBackend backend, const std::string& connectionString);
+
 // The connection string of the PostgreSQL server, "" when there is none.
 std::string PostgresConnectionString();
 // In a test body or SetUp: skip without a PostgreSQL server, or fail under CI.

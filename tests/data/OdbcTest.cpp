@@ -2,8 +2,6 @@
 // (Debian's SQLite3 and PostgreSQL Unicode drivers).
 #include "tests/data/DbTestSupport.h"
 
-#include "platform/db/ConnectionString.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
@@ -38,15 +36,8 @@ class Odbc : public TDbTest {};
 TEST_P(Odbc, DriverStringReachesTheDatabase)
 {
     auto direct = NewConnection();
-    TConnectionProperties written = TConnectionProperties::Parse(ConnectionString);
     TADOConnection odbc(nullptr);
-    if (Backend() == TBackend::SQLite)
-        odbc.SetConnectionString("Provider=MSDASQL;Driver={SQLite3};Database=" + written.Value("Data Source"));
-    else
-        odbc.SetConnectionString("Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=" +
-                                 written.Value("Data Source") + ";Port=" + written.Value("Port") +
-                                 ";Initial Catalog=" + written.Value("Initial Catalog") + ";User ID=" +
-                                 written.Value("User ID") + ";Password=\"" + written.Value("Password") + "\"");
+    odbc.SetConnectionString(OdbcConnectionString(Backend(), ConnectionString));
     ProveRoundTrip(*direct, odbc, Table("odbc"));
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+// The backends of TRowCursor. Internal to the platform library.
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Placeholders.h"
+#include "platform/db/Statement.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TCursorSource {
+public:
+    virtual ~TCursorSource() = default;
+    int FieldCount() const { return static_cast<int>(FNames.size()); }
+    const std::string& FieldName(int field) const { return FNames[static_cast<size_t>(field)]; }
+
+    virtual bool Next() = 0;
+    virtual bool IsNull(int field) const = 0;
+    virtual std::string_view Text(int field) = 0;
+    virtual bool Number(int field, double& value) const = 0;
+
+protected:
+    std::vector<std::string> FNames;
+    std::vector<std::string> FScratch; // per field: texts made from typed values
+};
+
+// Null when the handle is no SQLite connection.
+std::unique_ptr<TCursorSource> OpenSqliteCursor(const void* handle, const std::string& sql,
+                                                const TParamValues& params);
+// Null when the handle is no PostgreSQL connection or the connection is busy
+// with a result Qt has not read to its end.
+std::unique_ptr<TCursorSource> OpenPgCursor(const void* handle, const std::string& connectionName, const std::string& sql,
+                                            const TParamValues& params);
+std::unique_ptr<TCursorSource> OpenQtCursor(const std::string& connectionName, const std::string& sql,
+                                            const TParamValues& params);
+
+// Marks a Qt connection of the calling thread as streaming rows for its lifetime.
+class TStreamingMark {
+public:
+    explicit TStreamingMark(std::string connectionName);
+    ~TStreamingMark();
+    TStreamingMark(const TStreamingMark&) = delete;
+    TStreamingMark& operator=(const TStreamingMark&) = delete;
+    // Whether a cursor streams on that Qt connection of the calling thread.
+    static bool Streaming(const std::string& connectionName);
+
+private:
+    std::string FName;
+};

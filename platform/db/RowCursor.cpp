@@ -1,0 +1,112 @@
+#include "platform/db/RowCursor.h"
+
+#include "platform/db/ADO.h"
+#include "platform/db/CursorSource.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+// The driver's connection handle when its type has one of the names.
+const void* DriverHandle(const std::string& connectionName, std::initializer_list<const char*> typeNames)
+{
+    QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(connectionName), false);
+    if (!db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid())
+        return nullptr;
+    for (const char* typeName : typeNames)
+        if (std::strcmp(handle.typeName(), typeName) == 0)
+            return *static_cast<void* const*>(handle.constData());
+    return nullptr;
+}
+
+thread_local std::vector<std::string> StreamingConnections;
+
+} // namespace
+
+TStreamingMark::TStreamingMark(std::string connectionName) : FName(std::move(connectionName))
+{
+    StreamingConnections.push_back(FName);
+}
+
+TStreamingMark::~TStreamingMark()
+{
+    for (auto it = StreamingConnections.end(); it != StreamingConnections.begin();)
+        if (*--it == FName) {
+            StreamingConnections.erase(it);
+            return;
+        }
+}
+
+bool TStreamingMark::Streaming(const std::string& connectionName)
+{
+    for (const auto& name : StreamingConnections)
+        if (name == connectionName)
+            return true;
+    return false;
+}
+
+TRowCursor::TRowCursor(TADOConnection* connection, const std::string& sql, const TParamValues& params)
+{
+    TConnectionLink link;
+    link.Set(connection);
+    // A lost connection is opened again for the statement, as for any read.
+    link.Run("TRowCursor", TStatementKind::Read, [&](const std::string& name) {
+        if (TStreamingMark::Streaming(name))
+            throw EDatabaseError("TRowCursor: the connection is still reading the rows of a list");
+        FSource.reset();
+        if (const void* sqlite = DriverHandle(name, {"sqlite3*"}))
+            FSource = OpenSqliteCursor(sqlite, sql, params);
+        else if (const void* pg = DriverHandle(name, {"PGconn*", "pg_conn*"}))
+            FSource = OpenPgCursor(pg, name, sql, params);
+        if (!FSource)
+            FSource = OpenQtCursor(name, sql, params);
+    });
+}
+
+TRowCursor::~TRowCursor() = default;
+
+int TRowCursor::FieldCount() const
+{
+    return FSource->FieldCount();
+}
+
+const std::string& TRowCursor::FieldName(int field) const
+{
+    return FSource->FieldName(field);
+}
+
+int TRowCursor::FindField(const std::string& name) const
+{
+    for (int i = 0; i < FieldCount(); ++i)
+        if (SameTextAscii(FieldName(i), name))
+            return i;
+    return -1;
+}
+
+bool TRowCursor::Next()
+{
+    return FSource->Next();
+}
+
+bool TRowCursor::IsNull(int field) const
+{
+    return FSource->IsNull(field);
+}
+
+std::string_view TRowCursor::Text(int field)
+{
+    return FSource->Text(field);
+}
+
+bool TRowCursor::Number(int field, double& value) const
+{
+    return FSource->Number(field, value);
+}

@@ -1,0 +1,173 @@
+// The streaming cursor on each backend: SQLite and PostgreSQL through their C
+// libraries, and both again through ODBC (the Qt path).
+#include "tests/data/DbTestSupport.h"
+
+#include "platform/db/RowCursor.h"
+
+namespace {
+
+class RowCursor : public TDbTest {
+protected:
+    // The direct connection and one through ODBC to the same database.
+    void SetUp() override
+    {
+        TDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Direct = NewConnection();
+        Odbc.reset(Create<TADOConnection>(nullptr));
+        Odbc->SetConnectionString(OdbcConnectionString(Backend(), ConnectionString));
+    }
+    std::vector<TADOConnection*> Connections() const { return {Direct.get(), Odbc.get()}; }
+    static std::string NameOf(TADOConnection* connection)
+    {
+        return connection->Provider() == "MSDASQL" ? "through ODBC" : "direct";
+    }
+
+    // A table of ids 1..rows, in this order, whose payload is the id as text but row 3's.
+    std::string Numbered(int rows, const std::string& third = "3")
+    {
+        const std::string table = Table("numbered");
+        Exec(*Direct, "CREATE TABLE " + table + " (id INTEGER, payload VARCHAR(10))");
+        Exec(*Direct, "INSERT INTO " + table + " (id, payload) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                      "SELECT i + 1 FROM n WHERE i < :rows) SELECT i, CASE WHEN i = 3 THEN :third "
+                      "ELSE CAST(i AS VARCHAR(10)) END FROM n",
+             {{"rows", rows}, {"third", third}});
+        return table;
+    }
+
+    std::unique_ptr<TADOConnection, TFree> Direct, Odbc;
+};
+
+TEST_P(RowCursor, ValuesOfEveryKind)
+{
+    const std::string table = Table("kinds");
+    Exec(*Direct, "CREATE TABLE " + table +
+                      " (id INTEGER, name VARCHAR(40), amount NUMERIC(18,2), big BIGINT, day DATE)");
+    const std::string insert = "INSERT INTO " + table + " VALUES (:id, :name, :amount, :big, :day)";
+    Exec(*Direct, insert,
+         {{"id", 1}, {"name", "预算指标确认·é"}, {"amount", 0.1}, {"big", int64_t(9007199254740993)},
+          {"day", "2024-02-29"}});
+    Exec(*Direct, insert,
+         {{"id", 2}, {"name", ""}, {"amount", 123456789012.34}, {"big", -5}, {"day", Variant::Null()}});
+    Exec(*Direct, insert,
+         {{"id", 3}, {"name", Variant::Null()}, {"amount", Variant::Null()}, {"big", Variant::Null()},
+          {"day", Variant::Null()}});
+
+    for (TADOConnection* connection : Connections()) {
+        SCOPED_TRACE(NameOf(connection));
+        TRowCursor cursor(connection, "SELECT id, name AS Name, amount, big, day FROM " + table +
+                                          " WHERE id >= :low ORDER BY id",
+                          {{"low", 1}});
+        ASSERT_EQ(cursor.FieldCount(), 5);
+        EXPECT_EQ(cursor.FindField("NAME"), 1);
+        EXPECT_EQ(cursor.FindField("Day"), 4);
+        EXPECT_EQ(cursor.FindField("nothing"), -1);
+        double number = 0;
+
+        ASSERT_TRUE(cursor.Next());
+        EXPECT_EQ(cursor.Text(0), "1");
+        EXPECT_EQ(cursor.Text(1), "预算指标确认·é");
+        EXPECT_FALSE(cursor.Number(1, number));
+        EXPECT_EQ(cursor.Text(2), "0.1");
+        ASSERT_TRUE(cursor.Number(2, number));
+        EXPECT_DOUBLE_EQ(number, 0.1);
+        EXPECT_EQ(cursor.Text(3), "9007199254740993");
+        EXPECT_EQ(cursor.Text(4), "2024-02-29");
+        EXPECT_FALSE(cursor.IsNull(4));
+
+        ASSERT_TRUE(cursor.Next());
+        EXPECT_FALSE(cursor.IsNull(1));
+        EXPECT_EQ(cursor.Text(1), "");
+        EXPECT_EQ(cursor.Text(2), "123456789012.34");
+        ASSERT_TRUE(cursor.Number(2, number));
+        EXPECT_DOUBLE_EQ(number, 123456789012.34);
+        EXPECT_EQ(cursor.Text(3), "-5");
+        EXPECT_TRUE(cursor.IsNull(4));
+        EXPECT_EQ(cursor.Text(4), "");
+
+        ASSERT_TRUE(cursor.Next());
+        for (int field = 1; field < 5; ++field) {
+            EXPECT_TRUE(cursor.IsNull(field)) << field;
+            EXPECT_EQ(cursor.Text(field), "") << field;
+            EXPECT_FALSE(cursor.Number(field, number)) << field;
+        }
+        EXPECT_FALSE(cursor.Next());
+        EXPECT_FALSE(cursor.Next());
+    }
+}
+
+TEST_P(RowCursor, AnEmptyResultStillNamesItsFields)
+{
+    const std::string table = Numbered(2);
+    for (TADOConnection* connection : Connections()) {
+        SCOPED_TRACE(NameOf(connection));
+        TRowCursor cursor(connection, "SELECT id, payload FROM " + table + " WHERE id > :id", {{"id", 10}});
+        EXPECT_EQ(cursor.FieldCount(), 2);
+        EXPECT_EQ(cursor.FindField("payload"), 1);
+        EXPECT_FALSE(cursor.Next());
+    }
+}
+
+TEST_P(RowCursor, AQueryThatFailsHalfWayRaisesAndLeavesTheConnectionUsable)
+{
+    // The third row makes the statement fail while the rows are read.
+    const bool sqlite = Backend() == TBackend::SQLite;
+    const std::string table = Numbered(5, sqlite ? "{" : "0");
+    const std::string sql = sqlite ? "SELECT id, json(payload) AS v FROM " + table
+                                   : "SELECT id, 1 / CAST(payload AS INTEGER) AS v FROM " + table;
+    for (TADOConnection* connection : Connections()) {
+        SCOPED_TRACE(NameOf(connection));
+        int read = 0;
+        try {
+            TRowCursor cursor(connection, sql, {});
+            while (cursor.Next())
+                ++read;
+            ADD_FAILURE() << "no error after " << read << " rows";
+        } catch (const EDatabaseError&) {
+        }
+        // ODBC drivers may read the whole result before handing out the first row.
+        EXPECT_LE(read, 2);
+        if (connection == Direct.get())
+            EXPECT_EQ(read, 2);
+        TADOQuery count(nullptr);
+        count.SetConnection(connection);
+        count.SQL().SetText("SELECT COUNT(*) AS n FROM " + table);
+        count.Open();
+        EXPECT_EQ(count.FieldByName("n")->Value().AsInteger(), 5);
+    }
+}
+
+TEST_P(RowCursor, AnAbandonedCursorLeavesTheConnectionIdle)
+{
+    const std::string table = Numbered(2000);
+    {
+        TRowCursor cursor(Direct.get(), "SELECT id FROM " + table + " ORDER BY id", {});
+        ASSERT_TRUE(cursor.Next());
+        EXPECT_EQ(cursor.Text(0), "1");
+        TADOQuery during(nullptr);
+        during.SetConnection(Direct.get());
+        during.SQL().SetText("SELECT COUNT(*) AS n FROM " + table);
+        if (Backend() == TBackend::PostgreSQL)
+            EXPECT_THROW(during.Open(), EDatabaseError); // the rows in flight stay undisturbed
+        else
+            EXPECT_NO_THROW(during.Open());
+        ASSERT_TRUE(cursor.Next());
+        EXPECT_EQ(cursor.Text(0), "2");
+    }
+    // Inside a transaction the rest is read and dropped, which keeps the transaction alive.
+    Exec(*Direct, "BEGIN");
+    {
+        TRowCursor cursor(Direct.get(), "SELECT id FROM " + table, {});
+        ASSERT_TRUE(cursor.Next());
+    }
+    Exec(*Direct, "UPDATE " + table + " SET payload = 'x' WHERE id = 1");
+    Exec(*Direct, "COMMIT");
+    TRowCursor after(Direct.get(), "SELECT payload FROM " + table + " WHERE id = :id", {{"id", 1}});
+    ASSERT_TRUE(after.Next());
+    EXPECT_EQ(after.Text(0), "x");
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Backends, RowCursor, DB_BACKENDS);
