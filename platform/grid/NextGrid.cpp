@@ -136,6 +136,12 @@ void TNextGrid::AddRow(int count)
     MarkDirty(dStructure);
 }
 
+void TNextGrid::ReserveRows(int count)
+{
+    for (int i = 0; i < FColumns.Count(); ++i)
+        FColumns.Item(i)->ReserveCells(std::max(count, FRowCount));
+}
+
 void TNextGrid::ClearRows()
 {
     FRowCount = 0;
@@ -178,10 +184,17 @@ void TNextGrid::CheckCell(int col, int row) const
         throw OutOfRange("Row", row);
 }
 
-void TNextGrid::SetCells(int col, int row, const std::string& text)
+void TNextGrid::SetCells(int col, int row, std::string_view text)
 {
     CheckCell(col, row);
     ColumnAt(col)->SetCellText(row, text);
+    CellChanged(col, row);
+}
+
+void TNextGrid::SetCellNumber(int col, int row, double value)
+{
+    CheckCell(col, row);
+    ColumnAt(col)->SetCellNumber(row, value);
     CellChanged(col, row);
 }
 

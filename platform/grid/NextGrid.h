@@ -1,7 +1,8 @@
 #pragma once
 // A grid of rows and typed columns, shown through a Qt model and table view.
-// The cells live in the columns (no object per cell); the view asks for what it
-// paints. Changes inside a BeginUpdate/EndUpdate bracket reach the view once,
+// The cells live in the columns (no object per cell): repeated texts once per
+// column with a small code per cell, numbers as doubles, check boxes as bits.
+// Rows are numbered as they were appended; the view asks for what it paints. Changes inside a BeginUpdate/EndUpdate bracket reach the view once,
 // at the outermost EndUpdate.
 
 #include "platform/grid/GridTypes.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TNextGrid;
@@ -70,6 +72,9 @@ public:
     int RowCount() const { return FRowCount; }
     // Appends count empty rows in one step.
     void AddRow(int count = 1);
+    // Room for count rows, for appending rows one at a time; at RowCount() or
+    // below it gives back the room no row uses.
+    void ReserveRows(int count);
     void ClearRows();
 
     TCell Cell(int col, int row) { return TCell(*this, col, row); }
@@ -81,7 +86,10 @@ public:
     // The indices of the visible columns, in their on-screen order.
     std::vector<int> ShownColumns() const;
     // Raises EListError outside the rows and columns, EConvertError when the column cannot take the text.
-    void SetCells(int col, int row, const std::string& text);
+    void SetCells(int col, int row, std::string_view text);
+    // A number column keeps the value as it is; other columns take its text
+    // in general format. EListError outside the rows and columns.
+    void SetCellNumber(int col, int row, double value);
     bool ValidCell(int col, int row) const;
 
     // -1 when no row is selected.

@@ -18,9 +18,9 @@ T_CLASS_IMPL(TNxCheckBoxColumn)
 namespace {
 constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
 
-EConvertError NotANumber(const std::string& text)
+EConvertError NotANumber(std::string_view text)
 {
-    return EConvertError("'" + text + "' is not a valid floating point value");
+    return EConvertError("'" + std::string(text) + "' is not a valid floating point value");
 }
 } // namespace
 
@@ -84,6 +84,11 @@ void TNxColumn::SetCellColor(int row, TColor color)
     FCellColors[row] = color;
 }
 
+void TNxColumn::SetCellNumber(int row, double value)
+{
+    SetCellText(row, FloatToStrG(value));
+}
+
 void TNxColumn::Changed(bool geometry)
 {
     if (FGrid)
@@ -95,7 +100,7 @@ double TNxTextColumn::CellFloat(int row) const
     std::string_view text = FCells.Get(row);
     double value = 0;
     if (!text.empty() && !ParseNumber(text, value))
-        throw NotANumber(std::string(text));
+        throw NotANumber(text);
     return value;
 }
 
@@ -115,6 +120,11 @@ void TNxNumberColumn::ResizeCells(int rows)
     ResizeCellVector(FValues, static_cast<size_t>(rows), NoValue);
 }
 
+void TNxNumberColumn::ReserveCells(int rows)
+{
+    ReserveCellVector(FValues, static_cast<size_t>(rows));
+}
+
 std::string TNxNumberColumn::CellText(int row) const
 {
     double value = FValues[static_cast<size_t>(row)];
@@ -127,12 +137,17 @@ double TNxNumberColumn::CellFloat(int row) const
     return std::isnan(value) ? 0.0 : value;
 }
 
-void TNxNumberColumn::SetCellText(int row, const std::string& text)
+void TNxNumberColumn::SetCellText(int row, std::string_view text)
 {
     double value = NoValue;
     if (!text.empty() && !ParseNumber(text, value))
         throw NotANumber(text);
     FValues[static_cast<size_t>(row)] = value;
+}
+
+void TNxNumberColumn::SetCellNumber(int row, double value)
+{
+    FValues[static_cast<size_t>(row)] = std::isfinite(value) ? value : NoValue;
 }
 
 std::string TNxNumberColumn::DisplayText(int row) const
@@ -143,10 +158,15 @@ std::string TNxNumberColumn::DisplayText(int row) const
 
 void TNxCheckBoxColumn::ResizeCells(int rows)
 {
-    ResizeCellVector(FTicks, static_cast<size_t>(rows), uint8_t(0));
+    ResizeCellVector(FTicks, static_cast<size_t>(rows), false);
 }
 
-void TNxCheckBoxColumn::SetCellText(int row, const std::string& text)
+void TNxCheckBoxColumn::ReserveCells(int rows)
 {
-    FTicks[static_cast<size_t>(row)] = LowerCaseAscii(text) == "true" ? 1 : 0;
+    ReserveCellVector(FTicks, static_cast<size_t>(rows));
+}
+
+void TNxCheckBoxColumn::SetCellText(int row, std::string_view text)
+{
+    FTicks[static_cast<size_t>(row)] = text.size() == 4 && LowerCaseAscii(std::string(text)) == "true";
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Types.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -64,12 +65,17 @@ protected:
 
     // The cell store, sized by the grid to its row count; rows are in range.
     virtual void ResizeCells(int rows) = 0;
+    // Room for rows cells; at the row count or below it gives back unused room.
+    virtual void ReserveCells(int rows) = 0;
     virtual void ClearCells() = 0;
     // The text read back; for numbers the value in general format.
     virtual std::string CellText(int row) const = 0;
     virtual double CellFloat(int row) const = 0;
     // EConvertError when the column cannot take the text.
-    virtual void SetCellText(int row, const std::string& text) = 0;
+    virtual void SetCellText(int row, std::string_view text) = 0;
+    // A number column keeps the value (a value that is not finite leaves none);
+    // the others take its text in general format.
+    virtual void SetCellNumber(int row, double value);
     // The text shown on screen.
     virtual std::string DisplayText(int row) const { return CellText(row); }
     virtual bool CellChecked(int row) const { return false; }
@@ -98,11 +104,12 @@ public:
 
 protected:
     void ResizeCells(int rows) override { FCells.Resize(rows); }
+    void ReserveCells(int rows) override { FCells.Reserve(rows); }
     void ClearCells() override { FCells.Clear(); }
     std::string CellText(int row) const override { return std::string(FCells.Get(row)); }
     // The text as a number: 0 when empty, EConvertError when it is no number.
     double CellFloat(int row) const override;
-    void SetCellText(int row, const std::string& text) override { FCells.Set(row, text); }
+    void SetCellText(int row, std::string_view text) override { FCells.Set(row, text); }
 
 private:
     TTextCells FCells;
@@ -120,11 +127,13 @@ public:
 
 protected:
     void ResizeCells(int rows) override;
+    void ReserveCells(int rows) override;
     void ClearCells() override { std::vector<double>().swap(FValues); }
     std::string CellText(int row) const override;
     double CellFloat(int row) const override;
     // Empty text removes the value; other text must be a number.
-    void SetCellText(int row, const std::string& text) override;
+    void SetCellText(int row, std::string_view text) override;
+    void SetCellNumber(int row, double value) override;
     std::string DisplayText(int row) const override;
 
 private:
@@ -141,15 +150,16 @@ public:
 
 protected:
     void ResizeCells(int rows) override;
-    void ClearCells() override { std::vector<uint8_t>().swap(FTicks); }
+    void ReserveCells(int rows) override;
+    void ClearCells() override { std::vector<bool>().swap(FTicks); }
     std::string CellText(int row) const override { return CellChecked(row) ? "True" : "False"; }
     double CellFloat(int row) const override { return CellChecked(row) ? 1 : 0; }
-    void SetCellText(int row, const std::string& text) override;
+    void SetCellText(int row, std::string_view text) override;
     std::string DisplayText(int row) const override { return {}; }
-    bool CellChecked(int row) const override { return FTicks[static_cast<size_t>(row)] != 0; }
+    bool CellChecked(int row) const override { return FTicks[static_cast<size_t>(row)]; }
 
 private:
     friend class TNextGrid;
-    void Toggle(int row) { FTicks[static_cast<size_t>(row)] ^= 1; }
-    std::vector<uint8_t> FTicks;
+    void Toggle(int row) { FTicks[static_cast<size_t>(row)].flip(); }
+    std::vector<bool> FTicks; // one bit per cell
 };

@@ -1,61 +1,132 @@
 #include "platform/grid/TextCells.h"
 
 #include "platform/core/Exception.h"
-#include "platform/grid/CellVector.h"
 
+#include <functional>
 #include <limits>
+
+namespace {
+// Below this many distinct texts a column always looks texts up.
+constexpr size_t LookupFloor = 65536;
+
+size_t HashOf(std::string_view text)
+{
+    return std::hash<std::string_view>()(text);
+}
+} // namespace
 
 void TTextCells::Resize(int count)
 {
-    if (count < Count())
-        for (size_t i = static_cast<size_t>(count); i < FCells.size(); ++i)
-            FGarbage += FCells[i].Length;
-    ResizeCellVector(FCells, static_cast<size_t>(count), TSpan{});
+    if (static_cast<size_t>(count) > FCodes.Capacity())
+        FCodes.Reserve(std::max<size_t>(count, FCodes.Capacity() + FCodes.Capacity() / 8));
+    FCodes.Resize(static_cast<size_t>(count));
+}
+
+void TTextCells::Reserve(int count)
+{
+    FCodes.Reserve(static_cast<size_t>(count));
+    if (count <= Count()) {
+        FChars.shrink_to_fit();
+        FStarts.shrink_to_fit();
+        std::vector<uint32_t>().swap(FSlots);
+    }
 }
 
 void TTextCells::Clear()
 {
-    std::vector<TSpan>().swap(FCells);
+    FCodes.Clear();
     std::string().swap(FChars);
-    FGarbage = 0;
-}
-
-std::string_view TTextCells::Get(int index) const
-{
-    const TSpan& span = FCells[static_cast<size_t>(index)];
-    return std::string_view(FChars).substr(span.Start, span.Length);
+    FStarts.assign({0, 0});
+    FStarts.shrink_to_fit();
+    std::vector<uint32_t>().swap(FSlots);
+    FLookup = true;
 }
 
 void TTextCells::Set(int index, std::string_view text)
 {
-    TSpan& span = FCells[static_cast<size_t>(index)];
-    if (text.size() <= span.Length) {
-        FChars.replace(span.Start, text.size(), text);
-        FGarbage += span.Length - text.size();
-        span.Length = static_cast<uint32_t>(text.size());
-        return;
+    FCodes.Set(static_cast<size_t>(index), Intern(text));
+    // Rewritten cells leave texts no cell holds; once they may be half of all, they go.
+    if (Texts() > 2 * FCodes.Size() + 1024)
+        Compact();
+}
+
+uint32_t TTextCells::Intern(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    if (!FLookup)
+        return Append(text);
+    if (FSlots.empty())
+        BuildIndex();
+    const size_t mask = FSlots.size() - 1;
+    for (size_t slot = HashOf(text) & mask;; slot = (slot + 1) & mask) {
+        const uint32_t found = FSlots[slot];
+        if (found == 0)
+            break;
+        if (TextAt(found) == text)
+            return found;
     }
+    const uint32_t added = Append(text);
+    if (Texts() > LookupFloor && Texts() * 2 > FCodes.Size()) {
+        // More than half of the cells hold texts of their own.
+        FLookup = false;
+        std::vector<uint32_t>().swap(FSlots);
+    } else if (Texts() * 2 > FSlots.size()) {
+        BuildIndex();
+    } else {
+        Index(added);
+    }
+    return added;
+}
+
+uint32_t TTextCells::Append(std::string_view text)
+{
     constexpr size_t limit = std::numeric_limits<uint32_t>::max();
-    if (FGarbage > FChars.size() / 2 || FChars.size() + text.size() > limit)
+    if (FChars.size() + text.size() > limit)
         Compact();
     if (FChars.size() + text.size() > limit)
         throw Exception("Out of memory for the texts of a grid column");
-    TSpan& target = FCells[static_cast<size_t>(index)];
-    FGarbage += target.Length;
-    target.Start = static_cast<uint32_t>(FChars.size());
-    target.Length = static_cast<uint32_t>(text.size());
     FChars.append(text);
+    FStarts.push_back(static_cast<uint32_t>(FChars.size()));
+    return static_cast<uint32_t>(Texts() - 1);
+}
+
+void TTextCells::Index(uint32_t text)
+{
+    const size_t mask = FSlots.size() - 1;
+    size_t slot = HashOf(TextAt(text)) & mask;
+    while (FSlots[slot] != 0)
+        slot = (slot + 1) & mask;
+    FSlots[slot] = text;
+}
+
+void TTextCells::BuildIndex()
+{
+    size_t size = 64;
+    while (size < 4 * Texts())
+        size *= 2;
+    FSlots.assign(size, 0);
+    for (uint32_t text = 1; text < Texts(); ++text)
+        Index(text);
 }
 
 void TTextCells::Compact()
 {
+    std::vector<uint32_t> renumbered(Texts(), 0);
     std::string chars;
-    chars.reserve(FChars.size() - FGarbage);
-    for (TSpan& span : FCells) {
-        uint32_t start = static_cast<uint32_t>(chars.size());
-        chars.append(FChars, span.Start, span.Length);
-        span.Start = span.Length ? start : 0;
+    std::vector<uint32_t> starts{0, 0};
+    for (size_t i = 0; i < FCodes.Size(); ++i) {
+        const uint32_t text = FCodes.Get(i);
+        if (text == 0)
+            continue;
+        if (renumbered[text] == 0) {
+            chars.append(TextAt(text));
+            starts.push_back(static_cast<uint32_t>(chars.size()));
+            renumbered[text] = static_cast<uint32_t>(starts.size() - 2);
+        }
+        FCodes.Set(i, renumbered[text]);
     }
     FChars.swap(chars);
-    FGarbage = 0;
+    FStarts.swap(starts);
+    std::vector<uint32_t>().swap(FSlots);
 }

@@ -1,8 +1,12 @@
 #pragma once
-// The texts of one column: every text in one character buffer, each cell an
-// offset and a length into it, so a cell costs 8 bytes plus its characters.
+// The texts of one column. Each distinct text is kept once, in one character
+// buffer; a cell holds the number of its text in a code vector 1, 2 or 4 bytes
+// wide. While a column's texts repeat (names and codes), a new text is looked
+// up so that equal texts share one number; a column whose texts hardly repeat
+// (keys, row numbers) stops looking up and numbers each new text on its own.
 
 #include "platform/core/Api.h"
+#include "platform/grid/CodeVector.h"
 
 #include <cstdint>
 #include <string>
@@ -11,22 +15,37 @@
 
 class PLATFORM_API TTextCells {
 public:
-    int Count() const { return static_cast<int>(FCells.size()); }
+    int Count() const { return static_cast<int>(FCodes.Size()); }
     // Cells beyond the old count start empty.
     void Resize(int count);
+    // Room for count cells; at Count() or below it gives back all unused room.
+    void Reserve(int count);
     // Removes every cell and gives the memory back.
     void Clear();
     // Valid until the next write.
-    std::string_view Get(int index) const;
+    std::string_view Get(int index) const
+    {
+        const uint32_t text = FCodes.Get(static_cast<size_t>(index));
+        return std::string_view(FChars).substr(FStarts[text], FStarts[text + 1] - FStarts[text]);
+    }
     void Set(int index, std::string_view text);
 
 private:
-    struct TSpan {
-        uint32_t Start = 0, Length = 0;
-    };
-    // Rewrites the buffer with the live texts only.
+    size_t Texts() const { return FStarts.size() - 1; }
+    std::string_view TextAt(uint32_t text) const
+    {
+        return std::string_view(FChars).substr(FStarts[text], FStarts[text + 1] - FStarts[text]);
+    }
+    uint32_t Intern(std::string_view text);
+    uint32_t Append(std::string_view text);
+    void Index(uint32_t text);
+    void BuildIndex();
+    // Keeps only the texts some cell holds.
     void Compact();
-    std::vector<TSpan> FCells;
+
+    TCodeVector FCodes;
     std::string FChars;
-    size_t FGarbage = 0; // characters no cell refers to any more
+    std::vector<uint32_t> FStarts{0, 0}; // text i spans FStarts[i]..FStarts[i + 1]; text 0 is ""
+    std::vector<uint32_t> FSlots;         // open addressing over the texts; 0 marks a free slot
+    bool FLookup = true;
 };
