@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Globals.h"
 
+#include <charconv>
 #include <filesystem>
 
 T_CLASS_IMPL(TNextGridManager)
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int MaxLayoutHigh = 200;
 constexpr TColor TotalsColor = RGB(200, 200, 255);
+// A fill tells its progress after every so many rows.
+constexpr int ProgressRows = 4096;
 const char* const TotalsCaption = "合计";
 
 // Closes the update bracket and resets the cursor however a fill ends.
@@ -34,6 +37,43 @@ public:
     }
     TFillGuard(const TFillGuard&) = delete;
     TFillGuard& operator=(const TFillGuard&) = delete;
+
+private:
+    TNextGrid* FGrid;
+};
+
+// Tells the start of a fill and, however it ends, its end.
+class TFillReport {
+public:
+    TFillReport(const std::function<void(int, bool)>& report, TNextGrid* grid) : FReport(report), FGrid(grid)
+    {
+        if (FReport)
+            FReport(0, false);
+    }
+    ~TFillReport()
+    {
+        try {
+            if (FReport)
+                FReport(FGrid->RowCount(), true);
+        } catch (...) {
+            // The end of a fill that failed already: its own error goes on.
+        }
+    }
+    TFillReport(const TFillReport&) = delete;
+    TFillReport& operator=(const TFillReport&) = delete;
+
+private:
+    const std::function<void(int, bool)>& FReport;
+    TNextGrid* FGrid;
+};
+
+// Gives back the room a fill made ahead for its rows, however it ends.
+class TRoomGuard {
+public:
+    explicit TRoomGuard(TNextGrid* grid) : FGrid(grid) {}
+    ~TRoomGuard() { FGrid->ReserveRows(FGrid->RowCount()); }
+    TRoomGuard(const TRoomGuard&) = delete;
+    TRoomGuard& operator=(const TRoomGuard&) = delete;
 
 private:
     TNextGrid* FGrid;
@@ -146,43 +186,70 @@ void TNextGridManager::FillGrid(TNextGrid* grid, const std::string& sql, const T
     grid->OnBeforeEdit = [this](TObject* sender, int col, int row, bool& accept) {
         GridBeforeEdit(sender, col, row, accept);
     };
-    IPtr<IARQuery> query; // released after the guard has closed the bracket
+    std::unique_ptr<TRowCursor> cursor; // closed after the guard has closed the bracket
     {
         TFillGuard guard(grid);
+        TFillReport report(OnFillProgress, grid);
         if (grid->Columns().Count() < 3)
             BuildColumns(grid);
         grid->ClearRows();
-        std::string fieldList;
         bool hasNumbers = false;
-        for (size_t i = 0; i < FDefinitions.size(); ++i) {
-            fieldList += (i ? ";" : "") + FDefinitions[i]->Name;
-            hasNumbers = hasNumbers || FDefinitions[i]->DataType == 0;
-        }
-        if (!OpenDefSql(sql, params, query))
+        for (const auto& definition : FDefinitions)
+            hasNumbers = hasNumbers || definition->DataType == 0;
+        if (!OpenDefSql(sql, params, cursor))
             return;
-        TDataSet* data = query->GetDataSet();
-        if (data->IsEmpty())
-            return;
-        data->First();
-        grid->AddRow(data->RecordCount());
-        // Fields beyond the definitions are not fetched.
-        const int fields = static_cast<int>(FDefinitions.size());
-        const int copied = numberRows ? fields - 1 : fields;
-        for (int r = 1; !data->Eof(); ++r) {
-            std::vector<Variant> values = data->GetFieldValues(fieldList);
-            for (int i = 0; i < copied; ++i)
-                grid->SetCells(i, r - 1, values[static_cast<size_t>(i)].ToString());
-            if (numberRows && fields > 0)
-                grid->SetCells(fields - 1, r - 1, std::to_string(r));
-            data->Next();
-        }
-        if (showTotals && hasNumbers)
+        TRoomGuard room(grid);
+        StreamRows(grid, *cursor, numberRows);
+        if (showTotals && hasNumbers && grid->RowCount() > 0)
             AppendTotals(grid, halveTotals);
     }
-    query->GetDataSet()->Close();
-    query = nullptr;
+    cursor.reset();
     if (grid->RowCount() > 0)
         grid->SelectRow(0);
+}
+
+void TNextGridManager::StreamRows(TNextGrid* grid, TRowCursor& cursor, bool numberRows)
+{
+    // Fields beyond the definitions are not read.
+    const int fields = static_cast<int>(FDefinitions.size());
+    const int copied = numberRows ? fields - 1 : fields;
+    std::vector<int> positions;
+    int reserved = 0;
+    for (int row = 0; cursor.Next(); ++row) {
+        if (row == 0)
+            for (const auto& definition : FDefinitions) {
+                const int position = cursor.FindField(definition->Name);
+                if (position < 0) {
+                    // The rows are there, empty, as with a result counted before its values are read.
+                    int rows = 1;
+                    while (cursor.Next())
+                        ++rows;
+                    grid->AddRow(rows);
+                    throw EDatabaseError("Field '" + definition->Name + "' not found");
+                }
+                positions.push_back(position);
+            }
+        if (row == reserved) {
+            reserved = reserved ? reserved + reserved / 2 : 1024;
+            grid->ReserveRows(reserved);
+        }
+        grid->AddRow(1);
+        for (int i = 0; i < copied; ++i) {
+            const int field = positions[static_cast<size_t>(i)];
+            double number;
+            if (FDefinitions[static_cast<size_t>(i)]->DataType == 0 && cursor.Number(field, number))
+                grid->SetCellNumber(i, row, number);
+            else
+                grid->SetCells(i, row, cursor.Text(field));
+        }
+        if (numberRows && fields > 0) {
+            char digits[16];
+            const char* end = std::to_chars(digits, digits + sizeof digits, row + 1).ptr;
+            grid->SetCells(fields - 1, row, std::string_view(digits, static_cast<size_t>(end - digits)));
+        }
+        if (OnFillProgress && (row + 1) % ProgressRows == 0)
+            OnFillProgress(row + 1, false);
+    }
 }
 
 void TNextGridManager::AppendTotals(TNextGrid* grid, bool halveTotals)

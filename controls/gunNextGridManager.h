@@ -8,11 +8,13 @@
 #include "platform/db/DataSet.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class TNextGrid;
+class TRowCursor;
 
 // One column definition.
 struct TDTFieldType {
@@ -46,10 +48,16 @@ public:
     bool LoadColumnLayout();
     // Loads the layout file, then recreates every column of the grid.
     void BuildColumns(TNextGrid* grid);
-    // Fills the rows from the query; a query that does not open leaves no rows
-    // and reports nothing; other errors propagate with the rows written so far.
+    // Fills the rows from the query, streaming them from the database into the
+    // grid's cells; a query that does not open leaves no rows and reports
+    // nothing; other errors (also a query that fails half way) propagate with
+    // the rows written so far.
     void FillGrid(TNextGrid* grid, const std::string& sql, const TParamValues& params, bool showTotals,
                   bool halveTotals, bool numberRows);
+    // Told while a fill reads rows: (0, false) when it starts, the rows read
+    // so far every few thousand rows, and (rows, true) when it ends, however
+    // it ends. The rows appear in the grid at the end of the fill.
+    std::function<void(int rows, bool done)> OnFillProgress;
     // The text of the cell in the first column of that name (letter case
     // ignored); empty for a row outside the grid or a name of no column.
     std::string GetCellText(TNextGrid* grid, int row, const std::string& name) const;
@@ -57,6 +65,8 @@ public:
     void GridBeforeEdit(TObject* sender, int ACol, int ARow, bool& Accept);
 
 private:
+    // Appends a row per cursor row; the definitions' fields are looked up at the first row.
+    void StreamRows(TNextGrid* grid, TRowCursor& cursor, bool numberRows);
     void AppendTotals(TNextGrid* grid, bool halveTotals);
 
     TDTFieldTypes FDefinitions;

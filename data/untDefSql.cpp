@@ -38,3 +38,14 @@ bool OpenDefSql(const std::string& sql, const TParamValues& params, IPtr<IARQuer
         return false;
     }
 }
+
+bool OpenDefSql(const std::string& sql, const TParamValues& params, std::unique_ptr<TRowCursor>& cursor)
+{
+    try {
+        cursor = std::make_unique<TRowCursor>(DefConnection(), sql, params);
+        return true;
+    } catch (...) {
+        LogStatementError("OpenDefSql", sql, params, std::current_exception());
+        return false;
+    }
+}

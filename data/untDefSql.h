@@ -4,7 +4,9 @@
 
 #include "data/untAdoConn.h"
 #include "data/untARQuery.h"
+#include "platform/db/RowCursor.h"
 
+#include <memory>
 #include <string>
 
 // Message when the host gave no public variables or no database manager.
@@ -19,3 +21,6 @@ bool ExecDefSql(const std::string& sql, const TParamValues& params);
 // OpenSql on DefConnection: true with query set when it completed; false
 // (query as it was) on any error, which only the log is told.
 bool OpenDefSql(const std::string& sql, const TParamValues& params, IPtr<IARQuery>& query);
+// The same with a row cursor: true with cursor set when the statement ran;
+// false (cursor as it was) on any error, which only the log is told.
+bool OpenDefSql(const std::string& sql, const TParamValues& params, std::unique_ptr<TRowCursor>& cursor);
