@@ -8,6 +8,15 @@
 // (ODBC: DSN=... or Driver={...}, the other keys passed on to the driver), and
 // SQLOLEDB, MSOLEDBSQL, OraOLEDB.Oracle, MSDAORA, Microsoft.Jet.OLEDB.4.0 and
 // Microsoft.ACE.OLEDB.12.0 mapped onto ODBC drivers (SetOdbcDriverName).
+// A SQLite file must exist: it is opened for reading and writing, never made.
+//
+// Time limits, whole seconds, 0 for none, each in the string or else the
+// process's defaults (SetDefaultTimeLimits):
+//   Connect Timeout  establishing the connection (PostgreSQL, ODBC login)
+//   Lock Timeout     a statement waiting for a lock (SQLite busy timeout,
+//                    PostgreSQL lock_timeout)
+//   Command Timeout  a statement running (PostgreSQL statement_timeout)
+// Each is reported as an error that says which limit ran out.
 //
 // A Qt connection is used only by the thread that opened it: the thread that
 // calls Open owns the connection; a query or command run on any other thread
@@ -15,6 +24,7 @@
 // that thread ends. Passwords are never part of an error message.
 
 #include "platform/db/DataSet.h"
+#include "platform/db/TimeLimits.h"
 
 #include <functional>
 #include <memory>
@@ -23,6 +33,7 @@
 class IPresenter;
 class TConnectionLink;
 class TSavepoint;
+
 
 class PLATFORM_API TADOConnection : public TComponent {
     T_CLASS(TADOConnection, TComponent)
@@ -70,6 +81,10 @@ public:
     static std::string OdbcDriverName(const std::string& provider);
     static void SetOdbcDriverName(const std::string& provider, const std::string& driver);
 
+    // The limits of connections whose string names none; used at Open.
+    static TTimeLimits DefaultTimeLimits();
+    static void SetDefaultTimeLimits(const TTimeLimits& limits);
+
 private:
     friend class TConnectionLink;
     friend class TSavepoint;
@@ -104,6 +119,7 @@ public:
 private:
     std::string OpenThreadConnection(const char* user) const;
     void DropThreadConnection() const;
+    EDatabaseError BusyError(const EDatabaseError& error) const;
 
     TADOConnection* FConnection = nullptr;
     std::shared_ptr<TADOConnection::TImpl> FState;

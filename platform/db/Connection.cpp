@@ -5,6 +5,7 @@
 #include "platform/db/ConnectionState.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DriverErrors.h"
+#include "platform/db/Session.h"
 #include "platform/ui/Application.h"
 
 #include <QSqlDatabase>
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -125,22 +127,35 @@ bool TADOConnection::Connected() const
     return FImpl->Connected;
 }
 
-// Per-connection settings: SQLite commits stay durable across a power loss
-// (write-ahead log with full sync, the fastest durable mode measured) and
-// wait for a writer on another connection instead of failing at once.
 namespace {
-std::string ApplySessionSettings(QSqlDatabase& db)
+std::mutex DefaultLimitsLock;
+TTimeLimits DefaultLimits;
+
+// The text of a failed connect; one that ran out of time says so.
+std::string ConnectFailure(const std::string& error, const TDriverError& driver, const TTimeLimits& limits,
+                           std::chrono::steady_clock::duration waited)
 {
-    if (db.driverName() != "QSQLITE")
-        return {};
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
-        QSqlQuery query(db);
-        if (!query.exec(pragma))
-            return query.lastError().text().toStdString();
-    }
-    return {};
+    using namespace std::chrono;
+    const bool timedOut = driver.SqlState == "HYT00" || error.find("timeout expired") != std::string::npos ||
+                          (limits.ConnectSeconds > 0 && waited >= seconds(limits.ConnectSeconds) - milliseconds(250));
+    if (!timedOut)
+        return error;
+    return "the connection timed out: no answer within the connect time limit of " +
+           std::to_string(limits.ConnectSeconds) + " s (" + error + ")";
 }
 } // namespace
+
+TTimeLimits TADOConnection::DefaultTimeLimits()
+{
+    std::lock_guard<std::mutex> lock(DefaultLimitsLock);
+    return DefaultLimits;
+}
+
+void TADOConnection::SetDefaultTimeLimits(const TTimeLimits& limits)
+{
+    std::lock_guard<std::mutex> lock(DefaultLimitsLock);
+    DefaultLimits = limits;
+}
 
 void TADOConnection::Open()
 {
@@ -159,10 +174,11 @@ void TADOConnection::Open()
             throw EDatabaseError("Login cancelled");
         credentials.Password = password;
     }
-    TDriverSettings settings = MapProvider(properties, credentials);
+    TDriverSettings settings = MapProvider(properties, credentials, DefaultTimeLimits());
     AddLogSecret(credentials.Password);
     if (!QSqlDatabase::isDriverAvailable(Q(settings.QtDriver)))
         throw EDatabaseError("The database driver " + settings.QtDriver + " is not installed");
+    CheckDatabaseFile(settings);
 
     uint64_t generation;
     {
@@ -174,22 +190,14 @@ void TADOConnection::Open()
     TDriverError driver;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(Q(settings.QtDriver), Q(name));
-        db.setDatabaseName(Q(settings.DatabaseName));
-        if (!settings.HostName.empty())
-            db.setHostName(Q(settings.HostName));
-        if (settings.Port > 0)
-            db.setPort(settings.Port);
-        if (settings.QtDriver != "QODBC") {
-            db.setUserName(Q(settings.UserName));
-            db.setPassword(Q(settings.Password));
-        }
-        if (settings.QtDriver == "QSQLITE")
-            db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+        Configure(db, settings);
+        const auto started = std::chrono::steady_clock::now();
         if (!db.open()) {
-            error = HideSecret(db.lastError().text().toStdString(), settings.Password);
             driver = DriverErrorOf(db, db.lastError(), nullptr);
+            error = ConnectFailure(HideSecret(db.lastError().text().toStdString(), settings.Password), driver,
+                                   settings.Limits, std::chrono::steady_clock::now() - started);
         } else
-            error = ApplySessionSettings(db);
+            error = ApplySessionSettings(db, settings.Limits);
         if (!error.empty())
             db.close();
     }
@@ -204,6 +212,7 @@ void TADOConnection::Open()
     FImpl->QtName = name;
     FImpl->QtDriver = settings.QtDriver;
     FImpl->Savepoints = settings.Savepoints;
+    FImpl->Limits = settings.Limits;
     FImpl->Connected = true;
     FImpl->Dropped = false;
 }
@@ -258,6 +267,8 @@ void TConnectionLink::Run(const char* user, TStatementKind kind, const std::func
         work(name);
         return;
     } catch (const EDatabaseError& e) {
+        if (e.Busy())
+            throw BusyError(e);
         if (!e.ConnectionLost())
             throw;
         TThreadTransaction* transaction = ThreadTransaction(FState->Serial);
@@ -273,6 +284,18 @@ void TConnectionLink::Run(const char* user, TStatementKind kind, const std::func
         }
     }
     work(name);
+}
+
+EDatabaseError TConnectionLink::BusyError(const EDatabaseError& error) const
+{
+    int seconds;
+    {
+        std::lock_guard<std::mutex> lock(FState->Lock);
+        seconds = FState->Limits.LockSeconds;
+    }
+    return EDatabaseError("The database is busy: the lock time limit of " + std::to_string(seconds) +
+                              " s ran out (" + error.Message() + ")",
+                          error.Driver());
 }
 
 void TConnectionLink::DropThreadConnection() const
@@ -304,6 +327,7 @@ std::string TConnectionLink::OpenThreadConnection(const char* user) const
         return state.QtName;
     }
     std::string name;
+    TTimeLimits limits;
     {
         std::lock_guard<std::mutex> lock(state.Lock);
         if (!state.Alive)
@@ -317,9 +341,10 @@ std::string TConnectionLink::OpenThreadConnection(const char* user) const
         // Under the lock, so that the original is not removed meanwhile.
         QSqlDatabase::cloneDatabase(Q(state.QtName), Q(name));
         Clones.Add(state.Serial, state.Generation, name);
+        limits = state.Limits;
     }
     QSqlDatabase db = QSqlDatabase::database(Q(name), false);
-    std::string error = db.open() ? ApplySessionSettings(db) : db.lastError().text().toStdString();
+    std::string error = db.open() ? ApplySessionSettings(db, limits) : db.lastError().text().toStdString();
     if (!error.empty()) {
         db = QSqlDatabase();
         Clones.Forget(state.Serial);

@@ -22,6 +22,7 @@ struct TADOConnection::TImpl {
     std::string QtName;       // the creating thread's Qt connection while connected
     std::string QtDriver;     // of the last opening
     TSavepointSql Savepoints; // of the last opening
+    TTimeLimits Limits;       // of the last opening
 
     TImpl();
 };

@@ -120,6 +120,34 @@ void AppendCredentials(std::string& text, const TCredentials& credentials)
         AppendOdbc(text, "PWD", credentials.Password);
 }
 
+const char* const TimeLimitKeys[] = {"Connect Timeout", "Lock Timeout", "Command Timeout"};
+
+bool IsTimeLimitKey(const std::string& key)
+{
+    for (const char* name : TimeLimitKeys)
+        if (SameTextAscii(key, name))
+            return true;
+    return false;
+}
+
+void ReadSeconds(const TConnectionProperties& properties, const char* key, int& seconds)
+{
+    if (!properties.Has(key))
+        return;
+    const std::string text = properties.Value(key);
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        throw EDatabaseError(std::string("The ") + key + " of the connection string is not a number of seconds");
+    seconds = std::stoi(text);
+}
+
+TTimeLimits TimeLimitsOf(const TConnectionProperties& properties, TTimeLimits limits)
+{
+    ReadSeconds(properties, TimeLimitKeys[0], limits.ConnectSeconds);
+    ReadSeconds(properties, TimeLimitKeys[1], limits.LockSeconds);
+    ReadSeconds(properties, TimeLimitKeys[2], limits.CommandSeconds);
+    return limits;
+}
+
 bool IsCredentialKey(const std::string& key)
 {
     return SameTextAscii(key, "User ID") || SameTextAscii(key, "UID") || SameTextAscii(key, "Password") ||
@@ -139,7 +167,7 @@ std::string OdbcPassThrough(const TConnectionProperties& properties, const TCred
     for (const auto& item : properties.Items()) {
         const std::string& key = item.Key;
         if (SameTextAscii(key, "Provider") || SameTextAscii(key, "DSN") || SameTextAscii(key, "Data Source") ||
-            IsCredentialKey(key))
+            IsCredentialKey(key) || IsTimeLimitKey(key))
             continue;
         if (SameTextAscii(key, "Driver"))
             text += (text.empty() ? "DRIVER=" : ";DRIVER=") + Braced(item.Value);
@@ -176,10 +204,12 @@ TCredentials WrittenCredentials(const TConnectionProperties& properties)
     return credentials;
 }
 
-TDriverSettings MapProvider(const TConnectionProperties& properties, const TCredentials& credentials)
+TDriverSettings MapProvider(const TConnectionProperties& properties, const TCredentials& credentials,
+                            const TTimeLimits& defaults)
 {
     const TProviderEntry& provider = ProviderOf(properties);
     TDriverSettings settings;
+    settings.Limits = TimeLimitsOf(properties, defaults);
     switch (provider.Family) {
     case TFamily::SQLite:
         settings.QtDriver = "QSQLITE";

@@ -2,6 +2,7 @@
 // The providers of ADO connection strings mapped onto Qt SQL drivers.
 // Internal to the platform library.
 
+#include "platform/db/ADO.h"
 #include "platform/db/ConnectionString.h"
 
 #include <string>
@@ -23,6 +24,7 @@ struct TDriverSettings {
     std::string UserName;
     std::string Password;     // also inside DatabaseName for ODBC
     TSavepointSql Savepoints;
+    TTimeLimits Limits;
 };
 
 struct TCredentials {
@@ -33,9 +35,12 @@ struct TCredentials {
 // The user name and password written in the connection string.
 PLATFORM_API TCredentials WrittenCredentials(const TConnectionProperties& properties);
 
-// The driver for the string's provider, with these credentials. EDatabaseError
-// for a missing or unknown provider and for a missing required key.
-PLATFORM_API TDriverSettings MapProvider(const TConnectionProperties& properties, const TCredentials& credentials);
+// The driver for the string's provider, with these credentials; the time
+// limits the string does not name are the defaults. EDatabaseError for a
+// missing or unknown provider, a missing required key and a time limit that
+// is not a number of seconds.
+PLATFORM_API TDriverSettings MapProvider(const TConnectionProperties& properties, const TCredentials& credentials,
+                                         const TTimeLimits& defaults = {});
 
 // The ODBC driver names of the providers mapped onto ODBC.
 PLATFORM_API std::string OdbcDriverNameOf(const std::string& provider);

@@ -87,7 +87,7 @@ void TADOConnection::BeginTrans()
     } catch (const EDatabaseError& e) {
         if (!e.Busy())
             throw;
-        throw EDatabaseError("The database is busy; no transaction was started: " + e.Message(), e.Driver());
+        throw EDatabaseError("No transaction was started. " + e.Message(), e.Driver());
     }
     StartThreadTransaction(FImpl->Serial, used);
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <unistd.h>
+#include <fstream>
 
 std::vector<TTreeRow> SampleRows()
 {
@@ -32,6 +33,7 @@ void TDynamicTreeTest::SetUp()
     Owner = FOwner.get();
     View = Create<TTreeView>(Owner);
     Conn = Create<TADOConnection>(Owner);
+    std::ofstream(Dir / "tree.db"); // an empty file is an empty database
     Conn->SetConnectionString("Provider=SQLite;Data Source=" + (Dir / "tree.db").string());
     Conn->Open();
     Tree = Create<TCountingTree>(Owner);

@@ -35,6 +35,7 @@ void TGridFixture::SetUp()
     Screen = FScreen.get();
 
     FDbManager.reset(Create<TDbManager>(nullptr));
+    std::ofstream(Dir / "budget.db"); // an empty file is an empty database
     FDbManager->ConnectionString = "Provider=SQLite;Data Source=" + (Dir / "budget.db").string();
     FPub.DbManager = FDbManager.get();
     FPub.SysParam = &FSysParam;

@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TBadString{"Provider=MSDASQL;Password=s3cret", "neither a DSN nor a Driver"},
                     TBadString{"Provider=SQLOLEDB;Password=s3cret", "has no Data Source"},
                     TBadString{"Provider=PostgreSQL;Port=80x;Password=s3cret", "not a port number"},
+                    TBadString{"Provider=PostgreSQL;Lock Timeout=soon;Password=s3cret",
+                               "Lock Timeout of the connection string is not a number of seconds"},
                     TBadString{"", "no connection string"}));
 
 struct TMapping {
@@ -87,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         TMapping{"Provider=PostgreSQL;Data Source=db1;Initial Catalog=budget", "QPSQL", "budget"},
         // ODBC: the DSN goes without its key, QODBC adds it; ADO names get their ODBC names.
         TMapping{"Provider=MSDASQL;DSN=Budget;User ID=u;Password=p", "QODBC", "Budget;UID=u;PWD=p"},
+        // Time limits are the connection's, not the driver's attributes.
+        TMapping{"Provider=MSDASQL;DSN=Budget;Connect Timeout=3;command timeout=0", "QODBC", "Budget"},
         TMapping{"Provider=MSDASQL.1;Data Source=Budget;Initial Catalog=c", "QODBC", "Budget;DATABASE=c"},
         TMapping{"Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=h;Password=a", "QODBC",
                  "DRIVER={PostgreSQL Unicode};Server=h;PWD=a"},

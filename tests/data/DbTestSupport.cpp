@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <unistd.h>
+#include <fstream>
 
 std::string BackendName(const testing::TestParamInfo<TBackend>& info)
 {
@@ -49,6 +50,7 @@ void TDbTest::SetUp()
           ("budget-data-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(Dir);
     std::filesystem::create_directories(Dir);
+    std::ofstream(Dir / "test.db"); // an empty file is an empty database
     ConnectionString = "Provider=SQLite;Data Source=" + (Dir / "test.db").string();
 }
 

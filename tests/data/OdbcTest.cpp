@@ -52,6 +52,7 @@ TEST_P(OdbcDsn, DataSourceNameReachesTheDatabase)
     const std::string stem = (std::filesystem::temp_directory_path() / ("budget-dsn-" + std::to_string(getpid()))).string();
     std::ofstream(stem + ".ini") << "[BudgetTest]\nDriver=SQLite3\nDatabase=" << stem << ".db\n";
     std::filesystem::remove(stem + ".db");
+    std::ofstream(stem + ".db"); // an empty file is an empty database
     setenv("ODBCINI", (stem + ".ini").c_str(), 1);
     TADOConnection direct(nullptr), odbc(nullptr);
     direct.SetConnectionString("Provider=SQLite;Data Source=" + stem + ".db");

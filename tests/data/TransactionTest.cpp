@@ -147,6 +147,7 @@ class SqliteTransactions : public Transactions {};
 
 TEST_P(SqliteTransactions, ABusyDatabaseIsMetOnceAtTheStart)
 {
+    Writer->SetConnectionString(ConnectionString + ";Lock Timeout=1");
     Exec(*Reader, "BEGIN IMMEDIATE"); // another writer holds the write lock
     try {
         TTransaction transaction(*Writer);

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <unistd.h>
+#include <fstream>
 
 namespace {
 
@@ -40,6 +41,7 @@ protected:
     BudgetWindowFormTest()
     {
         std::filesystem::create_directories(Dir);
+        std::ofstream(Dir / "units.db"); // an empty file is an empty database
         Db->ConnectionString = "Provider=SQLite;Data Source=" + (Dir / "units.db").string();
         Unit->Set(4, "1");
         SysParam.HeadUnitSwitch = "0";
