@@ -83,6 +83,9 @@ void TDynamicTree::AutoExpandFirstLeaf()
         if (!SameBuild(build))
             return;
     }
+    // A placeholder left by a failed load stands for no unit.
+    if (auto* node = As<TNodeItem>(target); node && node->Item() && node->Item()->Kind == ikPlaceholder)
+        return;
     target->SetSelected(true);
     if (SameBuild(build))
         if (auto* node = As<TNodeItem>(target))

@@ -57,6 +57,18 @@ void LogDiscarded(const TDynamicTree& tree, const char* consequence)
                                 DescribeException(std::current_exception()));
 }
 
+// The message of an error, as the user is shown it.
+std::string MessageOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
 } // namespace
 
 TADOQuery* TDynamicTree::NewQuery() const
@@ -119,8 +131,16 @@ void TDynamicTree::BuildTopNode()
             OnAfterAddNode(this, nullptr, added, item);
         if (!SameBuild(build))
             return;
-        LoadChildren(added);
-        AutoExpand();
+        InLoad([&] {
+            LoadChildren(added);
+            if (SameBuild(build) && !added->ChildrenLoaded) {
+                // OnLoadError took the first level's error: the tree stays empty.
+                TObject::Free(added);
+                added = nullptr;
+                return;
+            }
+            AutoExpand();
+        });
     } catch (...) {
         // Discarded: the tree stays empty and the component active.
         LogDiscarded(*this, "the tree stays empty");
@@ -131,9 +151,19 @@ void TDynamicTree::BuildTopNode()
 
 void TDynamicTree::LoadChildren(TTreeNode* node)
 {
+    InLoad([&] { LoadChildrenNow(node); });
+}
+
+void TDynamicTree::LoadChildrenNow(TTreeNode* node)
+{
     auto* parent = As<TNodeItem>(node);
     if (!CheckReady() || !parent || !parent->Item())
         return;
+    if (FLoadError) { // a query of this load failed: the rest waits for the next load
+        if (!parent->HasChildren())
+            AddPlaceholder(parent, ItemInfoClassOf<TItemInfo>);
+        return;
+    }
     if (parent->HasChildren())
         parent->DeleteChildren();
     TQueryPtr query(ChildrenQuery(*parent->Item()));
@@ -141,12 +171,8 @@ void TDynamicTree::LoadChildren(TTreeNode* node)
 
     if (SyncDataLoad) {
         const unsigned build = FBuild;
-        try {
-            query->Open();
-        } catch (...) {
-            LogStatementError(ClassName(), query->SQL().Text(), query->ParamValues(), std::current_exception());
-            throw;
-        }
+        if (!OpenChildren(*query, parent))
+            return;
         for (query->First(); !query->Eof(); query->Next()) {
             if (!CheckReady() || !SameBuild(build))
                 break;
@@ -217,13 +243,8 @@ void TDynamicTree::AddRowNode(TObject* sender, TFields* fields)
         } else if (FLoadAll) {
             LoadChildren(added);
         } else {
-            TNodePtr placeholder = NewNode(FTreeView, itemClass, ikPlaceholder);
-            FPendingNodes->Add(placeholder.get());
-            placeholder->OwnerList = FPendingNodes.get();
-            if (!CheckReady())
+            if (!AddPlaceholder(added, itemClass))
                 return;
-            FTreeView->AddChild(added, placeholder.get(), SPlaceholderText, placeholder->Data);
-            placeholder.release();
             AutoExpand();
             if (!SameBuild(build))
                 return;
@@ -235,6 +256,54 @@ void TDynamicTree::AddRowNode(TObject* sender, TFields* fields)
         if (added && SameBuild(build))
             TObject::Free(added);
     }
+}
+
+bool TDynamicTree::OpenChildren(TADOQuery& query, TNodeItem* parent)
+{
+    try {
+        query.Open();
+        return true;
+    } catch (...) {
+        LogStatementError(ClassName(), query.SQL().Text(), query.ParamValues(), std::current_exception());
+        if (!OnLoadError)
+            throw; // the error reaches whoever caused the load
+        if (!FLoadError)
+            FLoadError = MessageOf(std::current_exception());
+        parent->ChildrenLoaded = false;
+        AddPlaceholder(parent, ItemInfoClassOf<TItemInfo>);
+        return false;
+    }
+}
+
+bool TDynamicTree::AddPlaceholder(TNodeItem* node, TItemInfoClass itemClass)
+{
+    TNodePtr placeholder = NewNode(FTreeView, itemClass, ikPlaceholder);
+    FPendingNodes->Add(placeholder.get());
+    placeholder->OwnerList = FPendingNodes.get();
+    if (!CheckReady())
+        return false;
+    FTreeView->AddChild(node, placeholder.get(), SPlaceholderText, placeholder->Data);
+    placeholder.release();
+    return true;
+}
+
+void TDynamicTree::InLoad(const std::function<void()>& work)
+{
+    const std::shared_ptr<bool> alive = FAlive;
+    ++FLoadDepth;
+    try {
+        work();
+    } catch (...) {
+        if (*alive && --FLoadDepth == 0)
+            FLoadError.reset();
+        throw;
+    }
+    if (!*alive || --FLoadDepth > 0 || !FLoadError)
+        return;
+    const std::string message = std::move(*FLoadError);
+    FLoadError.reset();
+    if (OnLoadError)
+        OnLoadError(this, message);
 }
 
 void TDynamicTree::TreeViewExpanding(TObject* sender, TTreeNode* node, bool& allowExpansion)

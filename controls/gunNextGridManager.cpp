@@ -2,6 +2,7 @@
 
 #include "data/untDataBase.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/Log.h"
 #include "platform/core/Variant.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Application.h"
@@ -130,6 +131,14 @@ TNextGridManager::TNextGridManager(TDTFieldTypes definitions, const std::string&
 {
 }
 
+void TNextGridManager::SetLayoutFileRule(TLayoutFileRule rule)
+{
+    FLayoutRule = std::move(rule);
+    FLayoutColumns.clear();
+    for (const auto& definition : FDefinitions)
+        FLayoutColumns.push_back(definition->Name);
+}
+
 bool TNextGridManager::LoadColumnLayout()
 {
     std::error_code error;
@@ -153,6 +162,14 @@ bool TNextGridManager::LoadColumnLayout()
             static_cast<uint8_t>(fieldType >= 0 && fieldType <= 3 ? fieldType : 0),
             static_cast<uint8_t>(dataType >= 0 && dataType <= 3 ? dataType : 1), ini.ReadInteger("intFieldLen", key, 0),
             order, ini.ReadInteger("intOutputFlag", key, 1));
+    }
+    if (FLayoutRule) {
+        const std::string fault = LayoutFileFault(FLayoutColumns, layout, *FLayoutRule);
+        if (!fault.empty()) {
+            Log(TLogLevel::Warning, "TNextGridManager: the column layout file " + FLayoutFileName +
+                                        " is not used for this layout: " + fault);
+            return false;
+        }
     }
     FDefinitions = std::move(layout);
     return true;
@@ -196,7 +213,8 @@ void TNextGridManager::FillGrid(TNextGrid* grid, const std::string& sql, const T
         bool hasNumbers = false;
         for (const auto& definition : FDefinitions)
             hasNumbers = hasNumbers || definition->DataType == 0;
-        if (!OpenDefSql(sql, params, cursor))
+        FOpenError.clear();
+        if (!OpenDefSql(sql, params, cursor, FOpenError))
             return;
         TRoomGuard room(grid);
         StreamRows(grid, *cursor, numberRows);

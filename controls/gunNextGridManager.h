@@ -4,12 +4,15 @@
 // rows from a query on the "Def" connection with row numbers and a totals row,
 // and reads cells back by column name.
 
+#include "controls/LayoutFileRule.h"
+
 #include "platform/core/Object.h"
 #include "platform/db/DataSet.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,17 +46,22 @@ public:
     // The ShowTotals switch of the latest fill.
     bool TotalsRequested() const { return FTotalsRequested; }
 
+    // From now on a layout file is used only when it keeps to the rule for the
+    // columns defined now.
+    void SetLayoutFileRule(TLayoutFileRule rule);
     // Replaces the definitions with those of the layout file when the file is
     // there and valid; false (definitions unchanged) otherwise.
     bool LoadColumnLayout();
     // Loads the layout file, then recreates every column of the grid.
     void BuildColumns(TNextGrid* grid);
     // Fills the rows from the query, streaming them from the database into the
-    // grid's cells; a query that does not open leaves no rows and reports
-    // nothing; other errors (also a query that fails half way) propagate with
-    // the rows written so far.
+    // grid's cells; a query that does not open leaves no rows and sets
+    // OpenError; other errors (also a query that fails half way) propagate
+    // with the rows written so far.
     void FillGrid(TNextGrid* grid, const std::string& sql, const TParamValues& params, bool showTotals,
                   bool halveTotals, bool numberRows);
+    // The database's error when the latest fill's query did not open; empty otherwise.
+    const std::string& OpenError() const { return FOpenError; }
     // Told while a fill reads rows: (0, false) when it starts, the rows read
     // so far every few thousand rows, and (rows, true) when it ends, however
     // it ends. The rows appear in the grid at the end of the fill.
@@ -71,5 +79,8 @@ private:
 
     TDTFieldTypes FDefinitions;
     std::string FLayoutFileName;
+    std::optional<TLayoutFileRule> FLayoutRule;
+    std::vector<std::string> FLayoutColumns; // the names the rule was given with
     bool FTotalsRequested = false;
+    std::string FOpenError;
 };

@@ -135,11 +135,13 @@ void TDynamicTree::SetLoadAll(bool loadAll)
     FLoadAll = loadAll;
     if (!switchedOn)
         return;
-    // Each load deletes the placeholder, which leaves the list.
-    while (FPendingNodes->Count() > 0) {
-        auto* placeholder = static_cast<TTreeNode*>(FPendingNodes->First());
-        LoadChildren(placeholder->Parent());
-    }
+    // Each load deletes the placeholder, which leaves the list; a failed one puts it back.
+    InLoad([&] {
+        while (FPendingNodes->Count() > 0 && !FLoadError) {
+            auto* placeholder = static_cast<TTreeNode*>(FPendingNodes->First());
+            LoadChildren(placeholder->Parent());
+        }
+    });
 }
 
 void TDynamicTree::SetAutoExpandKind(TAutoExpandKind kind)

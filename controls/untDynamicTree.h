@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TQueryThread;
@@ -26,6 +27,9 @@ using TOnBeforAddNode =
 // After a node is in the tree view.
 using TOnAfterAddNode =
     std::function<void(TObject* sender, TFields* fields, TTreeNode* node, TItemInfo* itemInfo)>;
+// The first children query that failed during one load: an activation, an
+// expansion, switching LoadAll on.
+using TOnLoadError = std::function<void(TObject* sender, const std::string& message)>;
 
 DECLARE_EXCEPTION(TExceptDynamicTree, Exception);
 
@@ -43,6 +47,11 @@ public:
     std::string TopVirNodeIdValue;
     TOnBeforAddNode OnBeforAddNode;
     TOnAfterAddNode OnAfterAddNode;
+    // Set, it takes over the errors of children queries on the main thread: a
+    // node whose children cannot be read keeps a placeholder and can be opened
+    // again, the rest of that load adds placeholders without asking the
+    // database, and the handler hears the first error once the load is over.
+    TOnLoadError OnLoadError;
     std::string FieldPid;       // "Piid" exactly: no filter by parent
     std::string FieldIsLeaf;
     std::string ValueIsLeaf;    // the leaf column's text of a leaf, compared exactly
@@ -120,6 +129,14 @@ private:
     void ResetProperties();
     // The children query of an item, with every value bound.
     TADOQuery* ChildrenQuery(const TItemInfo& parent) const;
+    void LoadChildrenNow(TTreeNode* node);
+    // Opens a children query; false when OnLoadError took its error over.
+    bool OpenChildren(TADOQuery& query, TNodeItem* parent);
+    // A placeholder "【】" as the last child of node; false when loading must stop.
+    bool AddPlaceholder(TNodeItem* node, TItemInfoClass itemClass);
+    // Runs work as one load, or as part of the load running; the outermost
+    // reports the first failure to OnLoadError.
+    void InLoad(const std::function<void()>& work);
     void AutoExpandTitleNode();
     void AutoExpandFirstLeaf();
     // Nodes taken from the tree view since build was read are gone.
@@ -138,6 +155,8 @@ private:
     std::unique_ptr<TList, TFree> FPendingNodes; // of TNodeItem, owned by the tree view
     std::unique_ptr<TList, TFree> FThreads;      // of TQueryThread, each frees itself
     unsigned FBuild = 0;                         // counts the emptyings of the tree view
+    int FLoadDepth = 0;                          // loads running, nested
+    std::optional<std::string> FLoadError;       // the first failure of the running load
     // Cleared by the destructor, so a handler that pumped messages sees it went.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

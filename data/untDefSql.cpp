@@ -41,11 +41,23 @@ bool OpenDefSql(const std::string& sql, const TParamValues& params, IPtr<IARQuer
 
 bool OpenDefSql(const std::string& sql, const TParamValues& params, std::unique_ptr<TRowCursor>& cursor)
 {
+    std::string error;
+    return OpenDefSql(sql, params, cursor, error);
+}
+
+bool OpenDefSql(const std::string& sql, const TParamValues& params, std::unique_ptr<TRowCursor>& cursor,
+                std::string& error)
+{
     try {
         cursor = std::make_unique<TRowCursor>(DefConnection(), sql, params);
         return true;
+    } catch (const std::exception& e) {
+        LogStatementError("OpenDefSql", sql, params, std::current_exception());
+        error = e.what();
+        return false;
     } catch (...) {
         LogStatementError("OpenDefSql", sql, params, std::current_exception());
+        error = "unknown error";
         return false;
     }
 }

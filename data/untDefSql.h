@@ -24,3 +24,6 @@ bool OpenDefSql(const std::string& sql, const TParamValues& params, IPtr<IARQuer
 // The same with a row cursor: true with cursor set when the statement ran;
 // false (cursor as it was) on any error, which only the log is told.
 bool OpenDefSql(const std::string& sql, const TParamValues& params, std::unique_ptr<TRowCursor>& cursor);
+// The same, with the error's message in error when it returns false.
+bool OpenDefSql(const std::string& sql, const TParamValues& params, std::unique_ptr<TRowCursor>& cursor,
+                std::string& error);

@@ -92,6 +92,7 @@ TbfrmBudgetConfirm::TbfrmBudgetConfirm(TComponent* owner) : TfrmBsTrvTC(owner)
         node->ImageIndex = item->IsLeaf ? uiUnit : uiFolder;
         node->SelectedIndex = item->IsLeaf ? uiUnit : uiFolderOpen;
     };
+    DytDept->OnLoadError = [this](TObject*, const std::string& message) { ReportReadFailure(message); };
 
     BindEvents();
 }

@@ -1,5 +1,7 @@
 #include "forms/BudgetWriteReport.h"
 
+#include "forms/BudgetMessages.h"
+
 #include "platform/core/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Globals.h"
@@ -9,8 +11,6 @@
 
 namespace {
 
-const char* const SConfirmCaption = "Kelvador 7.1-操作确认";
-const char* const SInfoCaption = "Kelvador 7.1-提示信息";
 const char* const SDeleted = "数据删除成功。";
 const char* const SBusy = "数据库忙，未保存任何数据，请稍后重试。";
 const char* const SConnectionLost = "数据库连接已断开，未保存任何数据。";

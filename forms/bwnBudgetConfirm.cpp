@@ -3,11 +3,15 @@
 #include "forms/BudgetColumns.h"
 #include "forms/BudgetConditions.h"
 #include "forms/BudgetContext.h"
+#include "forms/BudgetLayoutRule.h"
+#include "forms/BudgetListFill.h"
 #include "forms/BudgetListQuery.h"
+#include "forms/BudgetMessages.h"
 #include "forms/BudgetTypes.h"
 #include "forms/BudgetWriteProgress.h"
 #include "forms/BudgetWriteReport.h"
 #include "forms/DeptTreeSource.h"
+#include "forms/KnownUnit.h"
 #include "forms/UnitScope.h"
 #include "forms/gunBudget.h"
 
@@ -31,14 +35,14 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
 
+#include <algorithm>
+
 T_CLASS_IMPL(TbfrmBudgetConfirm)
 
 std::unique_ptr<TNextGridManager, TFree> BudgetGridManager;
 
 namespace {
 
-const char* const SConfirmCaption = "Kelvador 7.1-操作确认";
-const char* const SInfoCaption = "Kelvador 7.1-提示信息";
 const char* const SNothingTicked = "请选择需要确认的预算指标信息!";
 const char* const SAskDelete = "是否删除选中数据？";
 
@@ -63,7 +67,8 @@ void TbfrmBudgetConfirm::FormCreate(TObject* sender)
 {
     inherited::FormCreate(sender);
     TFieldRecord* unit = PubVariables ? PubVariables->CurUnit : nullptr;
-    if (IsSingleUnitScope(unit)) {
+    FUnit = FindUnit(CurrentUnitCode());
+    if (FUnit.Found != TUnitFound::No && IsSingleUnitScope(unit)) {
         trvList->Hide();
         rgpShowEid->Hide();
         Panel1->SetHeight(150);
@@ -77,11 +82,27 @@ void TbfrmBudgetConfirm::FormCreate(TObject* sender)
 void TbfrmBudgetConfirm::FormShow(TObject* sender)
 {
     inherited::FormShow(sender);
+    // Showing reads the list twice (the tree's first selection, then here): one failure is told once.
+    FShowFailures.emplace();
+    struct TShown {
+        std::optional<std::vector<std::string>>& Failures;
+        ~TShown() { Failures.reset(); }
+    } shown{FShowFailures};
     FillBudgetTypeCombo(cobBType, false, true);
     FBType = std::to_string(cobBType->ItemIndex());
     InitDeptTree();
     RefreshBudgetList();
     UpdateButtons();
+}
+
+void TbfrmBudgetConfirm::ReportReadFailure(const std::string& error)
+{
+    if (FShowFailures) {
+        if (std::find(FShowFailures->begin(), FShowFailures->end(), error) != FShowFailures->end())
+            return;
+        FShowFailures->push_back(error);
+    }
+    ShowReadFailed(error);
 }
 
 void TbfrmBudgetConfirm::FormClose(TObject* sender, TCloseAction& action)
@@ -131,12 +152,17 @@ void TbfrmBudgetConfirm::InitGridColumns()
     TDTFieldTypes definitions = rbtnDetail->Checked() ? DetailColumns(OfficeModeOn()) : SummaryColumns();
     ReleaseGridManager();
     BudgetGridManager.reset(Create<TNextGridManager>(std::move(definitions), "ngdBudget"));
+    BudgetGridManager->SetLayoutFileRule(BudgetLayoutFileRule(rbtnDetail->Checked()));
     BudgetGridManager->BuildColumns(ngdBudget);
 }
 
 void TbfrmBudgetConfirm::RefreshBudgetList()
 {
     InitGridColumns();
+    if (!UnitConfirmed()) {
+        UpdateButtons();
+        return;
+    }
     TBudgetListFilter filter;
     filter.Year = FiscalYear();
     filter.DeptClass = CurrentDeptClass();
@@ -151,10 +177,28 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
     TAdoConn* connection = DefConnection();
     const TBudgetSql query =
         rbtnDetail->Checked() ? DetailListQuery(connection, filter) : SummaryListQuery(connection, filter);
-    BudgetGridManager->FillGrid(ngdBudget, query.Text, query.Params, true, false, true);
-    if (!rbtnDetail->Checked())
+    const std::string error = FillBudgetList(*BudgetGridManager, ngdBudget, query);
+    if (error.empty() && !rbtnDetail->Checked())
         ReadGroupRows(filter);
     UpdateButtons();
+    if (!error.empty())
+        ReportReadFailure(error);
+}
+
+bool TbfrmBudgetConfirm::UnitConfirmed()
+{
+    if (FUnit.Found == TUnitFound::Unreadable) {
+        FUnit = FindUnit(CurrentUnitCode());
+        if (FUnit.Found == TUnitFound::Unreadable) {
+            ReportReadFailure(FUnit.Error);
+            return false;
+        }
+    }
+    if (FUnit.Found == TUnitFound::No && !FUnitReported) {
+        FUnitReported = true;
+        ShowUnitUnknown();
+    }
+    return FUnit.Found == TUnitFound::Yes;
 }
 
 namespace {
@@ -338,6 +382,8 @@ int TbfrmBudgetConfirm::DeleteTickedRows()
 
 void TbfrmBudgetConfirm::InitDeptTree()
 {
+    if (FUnit.Found == TUnitFound::No)
+        return;
     const std::string prefix = ParentPrefix(CurrentUnitCode());
     DytDept->SetActive(false);
     TAdoConn* connection = DefConnection();
@@ -365,8 +411,8 @@ void TbfrmBudgetConfirm::trvListChange(TObject*, TTreeNode*)
         return; // the tree view is being emptied: keep the prefix and the list
     if (selected->AbsoluteIndex() != 0) {
         auto* node = As<TNodeItem>(selected);
-        if (!node || !node->Item())
-            return;
+        if (!node || !node->Item() || node->Item()->Kind == ikPlaceholder)
+            return; // a placeholder of a level that could not be read stands for no unit
         FDeptPrefix = node->Item()->Id;
     } else {
         FDeptPrefix = LeadingChars(CurrentUnitCode(), 3);

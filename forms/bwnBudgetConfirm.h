@@ -5,11 +5,14 @@
 
 #include "forms/BudgetConditions.h"
 #include "forms/BudgetStore.h"
+#include "forms/KnownUnit.h"
 #include "forms/wnBsTrvTC.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class TBudgetManage;
 class TComboBox;
@@ -94,6 +97,8 @@ public:
     // The budget type code of the list.
     const std::string& BType() const { return FBType; }
     TBudgetManage* BudgetManage() const { return FBudgetManage.get(); }
+    // The current unit is not known to be a unit of pubdept: no list, nothing to confirm.
+    bool ScopeClosed() const { return FUnit.Found != TUnitFound::Yes; }
 
     void RefreshBudgetList();
     void InitGridColumns();
@@ -109,6 +114,11 @@ private:
     void CreateRightPane();
     void BindEvents();
     void ReleaseGridManager();
+    // "读取预算数据失败：" with the error; while showing, each error once.
+    void ReportReadFailure(const std::string& error);
+    // Whether the current unit is a unit of pubdept, looked up again when it
+    // could not be read; says so once when it is not, each time it cannot be read.
+    bool UnitConfirmed();
     // The grid row's "chk" cell reads exactly "True".
     bool RowTicked(int row) const;
     bool AnyRowTicked() const;
@@ -128,6 +138,9 @@ private:
     // Reads the count of budget rows of each listed summary row.
     void ReadGroupRows(const TBudgetListFilter& filter);
 
+    TUnitLookup FUnit; // the current unit, looked up at creation
+    bool FUnitReported = false;
+    std::optional<std::vector<std::string>> FShowFailures; // the read failures told while showing
     std::string FDeptPrefix;
     std::string FBType;
     std::unique_ptr<TBudgetManage, TFree> FBudgetManage;

@@ -240,7 +240,7 @@ TCustomForm* BudgetWindowTest::Open()
     Options.PlugInPath = BUDGET_PLUGIN;
     auto presenter = std::make_unique<TRecordingPresenter>();
     Shown = presenter.get();
-    Host = std::make_unique<THost>(Options, "/nonexistent/budget-host", std::move(presenter));
+    Host = std::make_unique<THost>(Options, ExePath, std::move(presenter));
     std::string error;
     EXPECT_TRUE(Host->PrepareDatabase(error)) << error;
     Host->Frame()->SetBounds(0, 0, 1024, 768);

@@ -102,6 +102,8 @@ protected:
     std::vector<TRecordingPresenter::Shown>& Messages() { return Shown->History; }
 
     THostOptions Options;
+    // The host program's path: its folder is where the grid's layout file is looked for.
+    std::string ExePath = "/nonexistent/budget-host";
     std::unique_ptr<THost> Host;
     TCustomForm* Window = nullptr;
     TRecordingPresenter* Shown = nullptr;

@@ -371,7 +371,10 @@ TEST_P(BudgetWindowShowTest, EmptyPrefixListsEveryUnit)
 {
     AddStandardUnits();
     AddBudgets({{1, "320001001"}, {2, "330001"}});
-    Options.UnitCode = ""; // the top node then stands for every unit code
+    // A unit code of three characters gives the empty prefix at creation, which
+    // stays while the tree cannot load.
+    Options.UnitCode = "320";
+    Exec("alter table pubdept drop column leafflag");
     ASSERT_NE(Open(), nullptr);
     Tree()->SetSelected(Tree()->GetFirstNode());
     EXPECT_EQ(Column("eid"), (std::vector<std::string>{"", "合计"}));

@@ -191,6 +191,7 @@ TEST_P(BudgetDeleteTest, DeletesTheTickedRowsAndReports)
         {"first fails", "0", "1", {}, 1, {{1, "0"}, {2, "0"}}, {failed}, {"1", "2", "合计"}},
         {"last fails", "0", "1", {}, 3, {{2, "0"}, {3, "0"}}, {failed}, {"2", "3", "合计"}},
     };
+    AddStandardUnits();
     for (const TDeleteCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Host.reset();

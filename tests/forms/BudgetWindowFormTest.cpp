@@ -121,6 +121,7 @@ TEST_F(BudgetWindowFormTest, ScopeAtCreation)
 TEST_F(BudgetWindowFormTest, ClosingFreesTheGridManagerAndTheBudgetTable)
 {
     Exec("create table pubdept (eid text, peid text, leafflag text, ename text, useflag text, replaceflag text)");
+    Exec("insert into pubdept values ('320001', '', '0', 'unit', '1', '0')"); // known, not in the tree
     Exec("create view vwBudget as select 1 as budgid where 0");
     Unit->Set(0, "320001");
     TbfrmBudgetConfirm* window = NewWindow();

@@ -1,0 +1,21 @@
+#include "forms/KnownUnit.h"
+
+#include "data/untDataBase.h"
+
+#include "platform/db/StatementLog.h"
+
+TUnitLookup FindUnit(const std::string& code)
+{
+    if (code.empty())
+        return {TUnitFound::No, {}};
+    const char* const sql = "select eid from pubdept where eid = :eid";
+    const TParamValues params = {{"eid", code}};
+    try {
+        IPtr<IARQuery> query;
+        OpenSql(DefConnection(), sql, params, query);
+        return {query->GetDataSet()->IsEmpty() ? TUnitFound::No : TUnitFound::Yes, {}};
+    } catch (const std::exception& error) {
+        LogStatementError("FindUnit", sql, params, std::current_exception());
+        return {TUnitFound::Unreadable, error.what()};
+    }
+}
