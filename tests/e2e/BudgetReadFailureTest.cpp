@@ -68,7 +68,8 @@ TEST_P(BudgetReadFailureTest, AListThatCannotBeReadIsToldAndShowsNoStaleRows)
         TLogCapture log;
         Choose("rbtnSum");
         ASSERT_EQ(log.Records().size(), 1u);
-        EXPECT_EQ(log.Records()[0].Message.rfind("OpenDefSql: EDatabaseError: ", 0), 0u) << log.Records()[0].Message;
+        EXPECT_EQ(log.Records()[0].Level, TLogLevel::Error);
+        EXPECT_NE(log.Records()[0].Message.find("vwBudget"), std::string::npos) << log.Records()[0].Message;
     }
     EXPECT_EQ(ReadFailures(), 1);
     EXPECT_EQ(Rows(), 0);
