@@ -40,7 +40,8 @@ TMenuItem::~TMenuItem()
 void TMenuItem::UpdateAction()
 {
     FAction->setSeparator(IsLine());
-    FAction->setText(ToQString(FCaption));
+    // A separator with text is drawn as a titled section: a line carries none.
+    FAction->setText(IsLine() ? QString() : ToQString(FCaption));
     FAction->setShortcut(ToKeySequence(FShortCut));
     FAction->setCheckable(FChecked); // an unchecked item shows no check box
     FAction->setChecked(FChecked);

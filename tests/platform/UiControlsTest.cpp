@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -131,6 +132,24 @@ TEST(MenuItem, ClickNeedsEnabledAndChecksFollowChecked)
     EXPECT_TRUE(line->Action()->isSeparator());
     TObject::Free(item); // leaves the menu
     EXPECT_EQ(menu.Items()->Count(), 1);
+}
+
+TEST(MenuItem, DashCaptionIsDrawnAsAPlainLine)
+{
+    // The same menu with a dash item and with a bare separator: same height, no "-" on screen.
+    TPopupMenu menu(nullptr);
+    QMenu plain;
+    for (const char* caption : {"显示/关闭单位树", "-", "退出"}) {
+        auto* item = new TMenuItem(&menu);
+        item->SetCaption(caption);
+        menu.Items()->Add(item);
+        if (std::string(caption) == "-")
+            plain.addSeparator();
+        else
+            plain.addAction(QString::fromUtf8(caption));
+    }
+    EXPECT_EQ(menu.QtMenu()->sizeHint(), plain.sizeHint());
+    EXPECT_EQ(menu.Items()->Items(1)->Caption(), "-");
 }
 
 TEST(ToolBar, ButtonsInARowSkippingHiddenOnes)
