@@ -29,5 +29,9 @@ enum TColumnOption : uint32_t {
 };
 using TColumnOptions = uint32_t;
 
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
 // Raised before the user changes cell (ACol, ARow); clearing Accept refuses the change.
 using TBeforeEditEvent = std::function<void(TObject* sender, int ACol, int ARow, bool& Accept)>;
+// Raised after the user changed cell (ACol, ARow); ARow is -1 when a whole column changed.
+using TAfterEditEvent = std::function<void(TObject* sender, int ACol, int ARow)>;

@@ -5,10 +5,13 @@
 #include "platform/ui/QtConvert.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace {
 Qt::Alignment ToQt(TAlignment alignment)
@@ -22,7 +25,10 @@ Qt::Alignment ToQt(TAlignment alignment)
 
 } // namespace
 
-TGridModel::TGridModel(TNextGrid& grid, QObject* parent) : QAbstractTableModel(parent), FGrid(grid) {}
+TGridModel::TGridModel(TNextGrid& grid, TGridPart part, QObject* parent)
+    : QAbstractTableModel(parent), FGrid(grid), FPart(part)
+{
+}
 
 int TGridModel::rowCount(const QModelIndex& parent) const
 {
@@ -42,8 +48,8 @@ TNxColumn* TGridModel::Column(int col) const
 QVariant TGridModel::data(const QModelIndex& index, int role) const
 {
     TNxColumn* column = Column(index.column());
-    int row = index.row();
-    if (!column || row < 0 || row >= FGrid.RowCount())
+    const int row = GridRow(index.row());
+    if (!column || index.row() < 0 || row >= FGrid.RowCount())
         return {};
     switch (role) {
     case Qt::DisplayRole:
@@ -61,7 +67,8 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
         return QBrush(ToQColor(color));
     }
     case Qt::FontRole:
-        if (row == FGrid.SelectedRow() && (FGrid.AppearanceOptions() & aoBoldTextSelection)) {
+        if (FPart == TGridPart::Footer ||
+            (row == FGrid.SelectedRow() && (FGrid.AppearanceOptions() & aoBoldTextSelection))) {
             QFont font = FGrid.Widget() ? FGrid.Widget()->font() : QApplication::font();
             font.setBold(true);
             return font;
@@ -98,34 +105,41 @@ Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const
 bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     TNxColumn* column = Column(index.column());
-    if (role != Qt::CheckStateRole || !column || !column->IsCheckBox() || !FGrid.ValidCell(index.column(), index.row()))
+    const int row = GridRow(index.row());
+    if (role != Qt::CheckStateRole || !column || !column->IsCheckBox() || !FGrid.ValidCell(index.column(), row))
         return false;
     bool wanted = value.toInt() == Qt::Checked;
-    if (column->CellChecked(index.row()) == wanted)
+    if (column->CellChecked(row) == wanted)
         return false;
     bool toggled = false;
-    RunGuarded(&FGrid, [&] { toggled = FGrid.UserToggleCell(index.column(), index.row()); });
+    RunGuarded(&FGrid, [&] { toggled = FGrid.UserToggleCell(index.column(), row); });
     return toggled;
 }
 
 void TGridModel::Reset()
 {
     beginResetModel();
-    FRows = FGrid.RowCount();
+    const int footer = FGrid.FooterRowCount();
+    FFirst = FPart == TGridPart::Footer ? FGrid.RowCount() - footer : 0;
+    FRows = FPart == TGridPart::Footer ? footer : FGrid.RowCount() - footer;
     FColumns = FGrid.Columns().Count();
     endResetModel();
 }
 
 void TGridModel::CellChanged(int col, int row)
 {
-    if (col < FColumns && row < FRows) {
+    row -= FFirst;
+    if (col < FColumns && row >= 0 && row < FRows) {
         QModelIndex at = index(row, col);
         emit dataChanged(at, at);
+        if (Column(col) && Column(col)->IsCheckBox())
+            emit headerDataChanged(Qt::Horizontal, col, col); // the header's check box
     }
 }
 
 void TGridModel::RowChanged(int row)
 {
+    row -= FFirst;
     if (row >= 0 && row < FRows && FColumns > 0)
         emit dataChanged(index(row, 0), index(row, FColumns - 1));
 }
@@ -185,11 +199,6 @@ bool TGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const 
     }
     case QEvent::MouseButtonDblClick:
         return true;
-    case QEvent::KeyPress: {
-        int key = static_cast<QKeyEvent*>(event)->key();
-        toggle = key == Qt::Key_Space || key == Qt::Key_Select;
-        break;
-    }
     default:
         return false;
     }
@@ -200,9 +209,31 @@ bool TGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const 
     return true;
 }
 
-TGridView::TGridView(TNextGrid& grid)
-    : FGrid(grid), FModel(new TGridModel(grid, this)), FDelegate(new TGridDelegate(grid, this))
+TGridHeader::TGridHeader(TNextGrid& grid, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), FGrid(grid) {}
+
+void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
+    painter->save(); // the section painting leaves the painter clipped away
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    if (!FGrid.IsTickColumn(logicalIndex))
+        return;
+    QStyleOptionButton box;
+    box.initFrom(this);
+    const TCheckBoxState state = FGrid.ColumnCheckState(logicalIndex);
+    box.state = QStyle::State_Enabled | (state == cbChecked   ? QStyle::State_On
+                                         : state == cbGrayed ? QStyle::State_NoChange
+                                                             : QStyle::State_Off);
+    box.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, this);
+    box.rect.moveCenter(rect.center());
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
+}
+
+TGridView::TGridView(TNextGrid& grid, QWidget* parent)
+    : QTableView(parent), FGrid(grid), FModel(new TGridModel(grid, TGridPart::Body, this)),
+      FDelegate(new TGridDelegate(grid, this))
+{
+    setHorizontalHeader(new TGridHeader(grid, this));
     setModel(FModel);
     setItemDelegate(FDelegate);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -212,6 +243,7 @@ TGridView::TGridView(TNextGrid& grid)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setHighlightSections(false);
 
@@ -223,6 +255,8 @@ TGridView::TGridView(TNextGrid& grid)
         if (!Applying && !horizontalHeader()->isSectionHidden(index))
             RunGuarded(&FGrid, [&] { FGrid.UserResizedColumn(index, size); });
     });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int index) { RunGuarded(&FGrid, [&] { FGrid.UserClickedHeader(index); }); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
                 if (!Applying)
@@ -234,4 +268,52 @@ void TGridView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableView::mouseDoubleClickEvent(event);
     RunGuarded(&FGrid, [this] { FGrid.DblClick(); });
+}
+
+void TGridView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Select) && event->modifiers() == Qt::NoModifier) {
+        RunGuarded(&FGrid, [this] { FGrid.UserToggleSelectedRow(); });
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+TGridFooter::TGridFooter(TNextGrid& grid, QWidget* parent)
+    : QTableView(parent), FModel(new TGridModel(grid, TGridPart::Footer, this)),
+      FDelegate(new TGridDelegate(grid, this))
+{
+    setModel(FModel);
+    setItemDelegate(FDelegate);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setWordWrap(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    horizontalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+}
+
+int TGridFooter::TextWidth(int col) const
+{
+    // The margins the item style leaves on either side of a cell's text, and the grid line.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    int widest = 0;
+    for (int row = 0; row < FModel->rowCount(); ++row) {
+        const QModelIndex cell = FModel->index(row, col);
+        const QString text = cell.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty()) {
+            // Rounded up from the exact advance: a text one pixel short of its width is elided.
+            const QFontMetricsF metrics(cell.data(Qt::FontRole).value<QFont>());
+            widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + 1 + margins);
+        }
+    }
+    return widest;
 }

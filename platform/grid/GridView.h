@@ -1,18 +1,22 @@
 #pragma once
 // The Qt side of TNextGrid: a table model that reads the grid's column store,
-// a delegate that paints and toggles check boxes, and the table view.
-// Internal to the grid.
+// a delegate that paints and toggles check boxes, the header with the check
+// box of a tick column, and the table view. Internal to the grid.
 
 #include <QAbstractTableModel>
+#include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
 class TNextGrid;
 class TNxColumn;
 
+// One part of the grid's rows: the scrolling rows above the footer, or the footer rows.
+enum class TGridPart { Body, Footer };
+
 class TGridModel : public QAbstractTableModel {
 public:
-    explicit TGridModel(TNextGrid& grid, QObject* parent);
+    TGridModel(TNextGrid& grid, TGridPart part, QObject* parent);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -23,13 +27,18 @@ public:
 
     // Takes the grid's current row and column counts; one model reset.
     void Reset();
+    // Grid rows; rows outside this part are ignored.
     void CellChanged(int col, int row);
     void RowChanged(int row);
     void AllChanged();
+    // The grid row of a model row.
+    int GridRow(int row) const { return FFirst + row; }
 
 private:
     TNxColumn* Column(int col) const;
     TNextGrid& FGrid;
+    TGridPart FPart;
+    int FFirst = 0;              // the grid row of model row 0
     int FRows = 0, FColumns = 0; // the counts the view knows
 };
 
@@ -46,9 +55,22 @@ private:
     TNextGrid& FGrid;
 };
 
+// The column header: a tick column's section carries a check box that shows
+// whether every row is ticked.
+class TGridHeader : public QHeaderView {
+public:
+    TGridHeader(TNextGrid& grid, QWidget* parent);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    TNextGrid& FGrid;
+};
+
 class TGridView : public QTableView {
 public:
-    explicit TGridView(TNextGrid& grid);
+    TGridView(TNextGrid& grid, QWidget* parent);
 
     TGridModel* Model() const { return FModel; }
     // Set while the grid itself moves, resizes or selects, so that the view's
@@ -57,9 +79,25 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Space ticks the current row's check box, whichever column is current.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TNextGrid& FGrid;
+    TGridModel* FModel;       // child of the view
+    TGridDelegate* FDelegate; // child of the view
+};
+
+// The footer rows, below the scrolling rows and always in sight: no header,
+// no scroll bars of its own, scrolled sideways with the body.
+class TGridFooter : public QTableView {
+public:
+    TGridFooter(TNextGrid& grid, QWidget* parent);
+    TGridModel* Model() const { return FModel; }
+    // What a column needs on screen to show its footer texts uncut, in bold; 0 when they are empty.
+    int TextWidth(int col) const;
+
+private:
     TGridModel* FModel;       // child of the view
     TGridDelegate* FDelegate; // child of the view
 };

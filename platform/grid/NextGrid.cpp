@@ -1,6 +1,7 @@
 #include "platform/grid/NextGrid.h"
 
 #include "platform/core/Exception.h"
+#include "platform/grid/GridFrame.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/QtConvert.h"
 
@@ -96,24 +97,34 @@ void TCell::SetColor(TColor color)
 // ---- grid
 
 struct TNextGrid::Impl {
-    TGridView* View = nullptr; // owned by the control (its widget)
-    QString GridLines;         // the colour the view's style sheet was given
+    TGridFrame* Frame = nullptr;   // owned by the grid; holds the view and the footer
+    TGridView* View = nullptr;     // the control's widget, a child of the frame
+    TGridFooter* Footer = nullptr; // a child of the frame
+    QString GridLines;             // the colour the views' style sheets were given
 };
 
 TNextGrid::TNextGrid(TComponent* owner) : TWinControl(owner), FImpl(std::make_unique<Impl>())
 {
     ClickOnMouseUp = false;
-    FImpl->View = new TGridView(*this);
+    FImpl->Frame = new TGridFrame(*this);
+    FImpl->View = FImpl->Frame->View();
+    FImpl->Footer = FImpl->Frame->Footer();
     SetWidget(FImpl->View);
+    WatchWidget(FImpl->Frame);
     ApplyLook();
     ApplyGeometry();
 }
 
 TNextGrid::~TNextGrid()
 {
-    // The view reads the columns while it goes, so it goes first.
+    // The views read the columns while they go, so they go first.
     DetachWidget();
-    delete Widget();
+    delete FImpl->Frame;
+}
+
+QWidget* TNextGrid::OuterWidget() const
+{
+    return FImpl->Frame;
 }
 
 TNxColumn* TNextGrid::ColumnAt(int col) const
@@ -228,13 +239,101 @@ bool TNextGrid::UserToggleCell(int col, int row)
         return false;
     box->Toggle(row);
     CellChanged(col, row);
+    if (OnAfterEdit)
+        OnAfterEdit(this, col, row);
     return true;
+}
+
+void TNextGrid::UserToggleSelectedRow()
+{
+    const int col = TickColumn();
+    if (col >= 0 && FSelectedRow >= 0)
+        UserToggleCell(col, FSelectedRow);
+}
+
+int TNextGrid::UserCheckColumn(int col, bool checked)
+{
+    if (!IsTickColumn(col))
+        return 0;
+    auto* box = static_cast<TNxCheckBoxColumn*>(ColumnAt(col));
+    const int rows = FRowCount - FooterRowCount();
+    int changed = 0;
+    {
+        struct TBracket {
+            TNextGrid& Grid;
+            explicit TBracket(TNextGrid& grid) : Grid(grid) { Grid.BeginUpdate(); }
+            ~TBracket() { Grid.EndUpdate(); }
+        } bracket(*this);
+        for (int row = 0; row < rows; ++row) {
+            if (box->CellChecked(row) == checked)
+                continue;
+            bool accept = true;
+            if (OnBeforeEdit)
+                OnBeforeEdit(this, col, row, accept);
+            // The handler may have changed the grid.
+            if (ColumnAt(col) != box || FRowCount - FooterRowCount() != rows)
+                break;
+            if (!accept)
+                continue;
+            box->Toggle(row);
+            ++changed;
+        }
+        if (changed)
+            FDirty |= dData;
+    }
+    if (changed && OnAfterEdit)
+        OnAfterEdit(this, col, -1);
+    return changed;
+}
+
+TCheckBoxState TNextGrid::ColumnCheckState(int col) const
+{
+    TNxColumn* column = ColumnAt(col);
+    const int rows = FRowCount - FooterRowCount();
+    if (!column || !column->IsCheckBox() || rows == 0)
+        return cbUnchecked;
+    int ticked = 0;
+    for (int row = 0; row < rows; ++row)
+        ticked += column->CellChecked(row) ? 1 : 0;
+    return ticked == 0 ? cbUnchecked : ticked == rows ? cbChecked : cbGrayed;
+}
+
+bool TNextGrid::IsTickColumn(int col) const
+{
+    TNxColumn* column = ColumnAt(col);
+    return column && column->IsCheckBox() && column->Visible() && (column->Options() & coEditing);
+}
+
+int TNextGrid::TickColumn() const
+{
+    for (int index : FOrder)
+        if (IsTickColumn(index))
+            return index;
+    return -1;
+}
+
+void TNextGrid::UserClickedHeader(int index)
+{
+    if (IsTickColumn(index))
+        UserCheckColumn(index, ColumnCheckState(index) != cbChecked);
+}
+
+void TNextGrid::SetFooterRows(int count)
+{
+    FFooterRows = std::max(0, count);
+    MarkDirty(dStructure);
+}
+
+int TNextGrid::ShownWidth(int index) const
+{
+    const int width = FColumns.Item(index)->Width();
+    return FooterRowCount() > 0 ? std::max(width, FImpl->Footer->TextWidth(index)) : width;
 }
 
 void TNextGrid::ScrollToRow(int row)
 {
     if (row < 0 || row >= FImpl->View->Model()->rowCount())
-        return;
+        return; // the footer rows are always in sight
     int col = 0;
     while (col < FColumns.Count() && !FColumns.Item(col)->Visible())
         ++col;
@@ -276,33 +375,45 @@ void TNextGrid::Flush()
     if (dirty & dStructure) {
         view.Applying = true;
         view.Model()->Reset();
+        FImpl->Footer->Model()->Reset();
         view.Applying = false;
         ApplyGeometry();
         ApplySelection();
+        FImpl->Frame->Place();
     } else {
         if (dirty & dGeometry) {
             ApplyGeometry();
             ApplySelection();
+        } else if ((dirty & dData) && FooterRowCount() > 0) {
+            ApplyGeometry(); // footer texts may widen their columns
         }
-        if (dirty & dData)
+        if (dirty & dData) {
             view.Model()->AllChanged();
+            FImpl->Footer->Model()->AllChanged();
+        }
     }
 }
 
 void TNextGrid::CellChanged(int col, int row)
 {
-    if (Updating())
+    if (Updating()) {
         FDirty |= dData;
-    else
-        FImpl->View->Model()->CellChanged(col, row);
+        return;
+    }
+    FImpl->View->Model()->CellChanged(col, row);
+    FImpl->Footer->Model()->CellChanged(col, row);
+    if (row >= FRowCount - FooterRowCount())
+        ApplyGeometry();
 }
 
 void TNextGrid::RowChanged(int row)
 {
-    if (Updating())
+    if (Updating()) {
         FDirty |= dData;
-    else
-        FImpl->View->Model()->RowChanged(row);
+        return;
+    }
+    FImpl->View->Model()->RowChanged(row);
+    FImpl->Footer->Model()->RowChanged(row);
 }
 
 // ---- columns and the view
@@ -325,10 +436,12 @@ void TNextGrid::ColumnChanged(TNxColumn& column, bool geometry)
         FDirty |= geometry ? dGeometry : dData;
         return;
     }
-    if (geometry)
+    if (geometry) {
         ApplyGeometry();
-    else
+    } else {
         FImpl->View->Model()->AllChanged();
+        FImpl->Footer->Model()->AllChanged();
+    }
 }
 
 int TNextGrid::ColumnPosition(int index) const
@@ -354,12 +467,22 @@ void TNextGrid::UserMovedColumn(int fromPosition, int toPosition)
     int index = FOrder[static_cast<size_t>(fromPosition)];
     FOrder.erase(FOrder.begin() + fromPosition);
     FOrder.insert(FOrder.begin() + toPosition, index);
+    FImpl->Frame->SyncFooterColumns();
 }
 
 void TNextGrid::UserResizedColumn(int index, int width)
 {
-    if (TNxColumn* column = ColumnAt(index))
-        column->FWidth = width;
+    TNxColumn* column = ColumnAt(index);
+    if (!column)
+        return;
+    column->FWidth = width;
+    const int shown = ShownWidth(index);
+    if (shown != width) { // never narrower than the footer's texts
+        FImpl->View->Applying = true;
+        FImpl->View->horizontalHeader()->resizeSection(index, shown);
+        FImpl->View->Applying = false;
+    }
+    FImpl->Frame->SyncFooterColumns();
 }
 
 void TNextGrid::UserSelectedRow(int row)
@@ -379,9 +502,8 @@ void TNextGrid::ApplyGeometry()
     int shown = std::min(view.Model()->columnCount(), FColumns.Count());
     view.Applying = true;
     for (int i = 0; i < shown; ++i) {
-        TNxColumn* column = FColumns.Item(i);
-        header->resizeSection(i, column->Width());
-        view.setColumnHidden(i, !column->Visible());
+        header->resizeSection(i, ShownWidth(i));
+        view.setColumnHidden(i, !FColumns.Item(i)->Visible());
     }
     for (int position = 0; position < static_cast<int>(FOrder.size()); ++position) {
         int index = FOrder[static_cast<size_t>(position)];
@@ -389,6 +511,7 @@ void TNextGrid::ApplyGeometry()
             header->moveSection(header->visualIndex(index), position);
     }
     view.Applying = false;
+    FImpl->Frame->SyncFooterColumns();
 }
 
 void TNextGrid::ApplySelection()
@@ -415,14 +538,18 @@ void TNextGrid::ApplyLook()
     view.horizontalHeader()->setVisible(FOptions & goHeader);
     view.horizontalHeader()->setFixedHeight(FHeaderSize);
     view.verticalHeader()->setDefaultSectionSize(FRowSize);
+    FImpl->Footer->verticalHeader()->setDefaultSectionSize(FRowSize);
     view.setSelectionBehavior((FOptions & goSelectFullRow) ? QAbstractItemView::SelectRows
                                                             : QAbstractItemView::SelectItems);
     // Style sheets are costly to apply: only when the colour changes.
     QString lines = ToQColor(FGridLinesColor).name();
     if (lines != FImpl->GridLines) {
         FImpl->GridLines = lines;
-        view.setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(lines));
+        const QString sheet = QStringLiteral("QTableView { gridline-color: %1; }").arg(lines);
+        view.setStyleSheet(sheet);
+        FImpl->Footer->setStyleSheet(sheet);
     }
+    FImpl->Frame->Place();
 }
 
 void TNextGrid::SetHeaderSize(int size)

@@ -9,6 +9,7 @@
 #include "platform/grid/NxColumn.h"
 #include "platform/ui/Control.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -112,13 +113,34 @@ public:
     TAppearanceOptions AppearanceOptions() const { return FAppearanceOptions; }
     void SetAppearanceOptions(TAppearanceOptions options);
 
-    TBeforeEditEvent OnBeforeEdit;
+    // The last count rows stay in sight below the scrolling rows, in bold, and
+    // their columns are never narrower on screen than those rows' texts. They
+    // remain the grid's last rows for whoever reads the cells.
+    int FooterRows() const { return FFooterRows; }
+    void SetFooterRows(int count);
 
-    // The one way a user ticks or unticks a check box: asks OnBeforeEdit first.
-    // True when the cell changed.
+    TBeforeEditEvent OnBeforeEdit;
+    TAfterEditEvent OnAfterEdit;
+
+    // The one way a user ticks or unticks a check box: asks OnBeforeEdit first,
+    // raises OnAfterEdit after. True when the cell changed.
     bool UserToggleCell(int col, int row);
+    // A tick column's header box: ticks or clears every row above the footer
+    // rows that OnBeforeEdit accepts; OnAfterEdit once (row -1). The number of
+    // cells changed.
+    int UserCheckColumn(int col, bool checked);
+    // Whether the rows above the footer rows are all, some or none ticked.
+    TCheckBoxState ColumnCheckState(int col) const;
+    // A visible check-box column the user may tick.
+    bool IsTickColumn(int col) const;
+    // The leftmost tick column on screen; -1 when there is none.
+    int TickColumn() const;
     // Scrolls the view so that the row is shown.
     void ScrollToRow(int row);
+
+protected:
+    // The frame that holds the view and its footer.
+    QWidget* OuterWidget() const override;
 
 private:
     friend class TNxColumn;
@@ -127,6 +149,8 @@ private:
     friend class TGridModel;
     friend class TGridDelegate;
     friend class TGridView;
+    friend class TGridFrame;
+    friend class TGridHeader;
 
     // From the columns.
     void ColumnAdded(TNxColumn& column);
@@ -138,6 +162,12 @@ private:
     void UserMovedColumn(int fromPosition, int toPosition);
     void UserResizedColumn(int index, int width);
     void UserSelectedRow(int row);
+    void UserClickedHeader(int index);
+    void UserToggleSelectedRow();
+    // The footer rows there are, at most the row count.
+    int FooterRowCount() const { return std::min(FFooterRows, FRowCount); }
+    // A column's width on screen: its Width, or what its footer texts need.
+    int ShownWidth(int index) const;
 
     TNxColumn* ColumnAt(int col) const;
     // EListError outside the rows and columns.
@@ -156,6 +186,7 @@ private:
     std::vector<int> FOrder; // column indices in on-screen order
     int FRowCount = 0;
     int FSelectedRow = -1;
+    int FFooterRows = 0;
     int FUpdateCount = 0;
     unsigned FDirty = dNone;
     int FHeaderSize = 20;

@@ -1,16 +1,20 @@
 #include "platform/core/Exception.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/grid/NumberFormat.h"
+#include "tests/support/UserInput.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -284,6 +288,145 @@ TEST_F(GridTest, ClicksAndDoubleClicksOnTheViewGoThroughTheGrid)
     click(0, 1, QEvent::MouseButtonDblClick);
     EXPECT_EQ(doubleClicks, 1);
     EXPECT_EQ(Grid->SelectedRow(), 1);
+}
+
+// The same grid with its last row pinned as a footer, shown in a frame of its own.
+class GridFooterTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        Grid->AddRow(1);
+        Grid->SetFooterRows(1);
+        Frame().resize(400, 200);
+        Frame().show();
+        QApplication::processEvents();
+    }
+    QWidget& Frame() { return *View().parentWidget(); }
+    QTableView& Footer()
+    {
+        for (QTableView* table : Frame().findChildren<QTableView*>(Qt::FindDirectChildrenOnly))
+            if (table != &View())
+                return *table;
+        throw std::logic_error("no footer");
+    }
+    int BoldWidth(const QString& text)
+    {
+        QFont bold = View().font();
+        bold.setBold(true);
+        return QFontMetrics(bold).horizontalAdvance(text);
+    }
+    void ClickHeader(int col) { ClickHeaderSection(*View().horizontalHeader(), col); }
+};
+
+TEST_F(GridFooterTest, FooterRowStaysInSightAndRemainsTheLastRow)
+{
+    Grid->SetCells(0, 3, "合计");
+    Grid->SetCells(1, 3, "1234.5");
+    EXPECT_EQ(Grid->RowCount(), 4);
+    EXPECT_EQ(Grid->Cells(1, 3), "1234.5"); // readers still find it as the last row
+    EXPECT_EQ(Model().rowCount(), 3);       // the scrolling rows leave it out
+    QAbstractItemModel& footer = *Footer().model();
+    ASSERT_EQ(footer.rowCount(), 1);
+    EXPECT_EQ(footer.index(0, 0).data().toString(), QString::fromUtf8("合计"));
+    EXPECT_EQ(footer.index(0, 1).data().toString(), "1,234.50");
+    EXPECT_TRUE(footer.index(0, 1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(Footer().isVisible());
+    const QRect body = View().geometry(), pinned = Footer().geometry();
+    EXPECT_EQ(pinned.top(), body.bottom() + 1); // right under the scrolling rows
+    EXPECT_EQ(pinned.left(), body.left() + View().viewport()->x());
+
+    Grid->SetFooterRows(0);
+    EXPECT_EQ(Model().rowCount(), 4);
+    EXPECT_FALSE(Footer().isVisible());
+    EXPECT_EQ(View().geometry(), Frame().rect());
+}
+
+TEST_F(GridFooterTest, ColumnsNeverCutTheFooterTexts)
+{
+    Number->SetWidth(60);
+    Grid->SetCells(1, 3, "8999855464123.45");
+    const int needed = BoldWidth("8,999,855,464,123.45");
+    EXPECT_GT(View().columnWidth(1), needed);
+    EXPECT_EQ(Number->Width(), 60);
+    View().horizontalHeader()->resizeSection(1, 30); // the user narrows it
+    EXPECT_GT(View().columnWidth(1), needed);
+    View().horizontalHeader()->resizeSection(1, 300);
+    EXPECT_EQ(Number->Width(), 300);
+    EXPECT_EQ(View().columnWidth(1), 300);
+    EXPECT_EQ(Footer().columnWidth(1), 300); // the footer's columns follow the body's
+    View().horizontalHeader()->moveSection(View().horizontalHeader()->visualIndex(2), 0);
+    EXPECT_EQ(Footer().horizontalHeader()->visualIndex(2), 0);
+    Grid->SetFooterRows(0);
+    EXPECT_EQ(View().columnWidth(1), 300);
+    Number->SetWidth(60);
+    EXPECT_EQ(View().columnWidth(1), 60); // without a footer the width is as given
+}
+
+TEST_F(GridFooterTest, FooterScrollsSidewaysWithTheBody)
+{
+    for (TNxColumn* column : {static_cast<TNxColumn*>(Text), static_cast<TNxColumn*>(Number)})
+        column->SetWidth(300);
+    QApplication::processEvents();
+    QScrollBar* body = View().horizontalScrollBar();
+    ASSERT_GT(body->maximum(), 0);
+    body->setValue(body->maximum());
+    EXPECT_EQ(Footer().horizontalScrollBar()->value(), body->maximum());
+    EXPECT_EQ(Footer().horizontalHeader()->offset(), View().horizontalHeader()->offset());
+}
+
+TEST_F(GridFooterTest, HeaderBoxTicksEveryRowTheGridAcceptsAboveTheFooter)
+{
+    std::vector<int> after;
+    Grid->OnAfterEdit = [&](TObject*, int col, int row) {
+        EXPECT_EQ(col, 2);
+        after.push_back(row);
+    };
+    Grid->OnBeforeEdit = [](TObject*, int, int row, bool& accept) { accept = row != 1; };
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbUnchecked);
+    ClickHeader(2);
+    EXPECT_EQ(Grid->Cells(2, 0), "True");
+    EXPECT_EQ(Grid->Cells(2, 1), "False"); // refused
+    EXPECT_EQ(Grid->Cells(2, 2), "True");
+    EXPECT_EQ(Grid->Cells(2, 3), "False"); // the footer row
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbGrayed);
+    EXPECT_EQ(after, std::vector<int>{-1});
+
+    Grid->OnBeforeEdit = nullptr;
+    ClickHeader(2); // not all ticked: ticks the rest
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbChecked);
+    EXPECT_EQ(Grid->Cells(2, 3), "False");
+    ClickHeader(2); // all ticked: clears
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbUnchecked);
+    EXPECT_EQ(after, (std::vector<int>{-1, -1, -1}));
+
+    ClickHeader(0); // a text column's header ticks nothing
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbUnchecked);
+    EXPECT_EQ(after.size(), 3u);
+    Check->SetOptions(coCanClick); // a column the user may not change
+    ClickHeader(2);
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbUnchecked);
+}
+
+TEST_F(GridFooterTest, SpaceTicksTheSelectedRowWhicheverColumnIsCurrent)
+{
+    int after = 0;
+    Grid->OnAfterEdit = [&](TObject*, int col, int row) {
+        EXPECT_EQ(std::make_pair(col, row), std::make_pair(2, 1));
+        ++after;
+    };
+    Grid->SetOptions(goHeader | goSelectFullRow);
+    Grid->SelectRow(1);
+    View().setCurrentIndex(Model().index(1, 0)); // the text column is current
+    PressSpace(View());
+    EXPECT_EQ(Grid->Cells(2, 1), "True");
+    PressSpace(View());
+    EXPECT_EQ(Grid->Cells(2, 1), "False");
+    EXPECT_EQ(after, 2);
+    Grid->OnBeforeEdit = [](TObject*, int, int, bool& accept) { accept = false; };
+    PressSpace(View());
+    EXPECT_EQ(Grid->Cells(2, 1), "False");
+    EXPECT_EQ(after, 2);
 }
 
 } // namespace
