@@ -213,6 +213,7 @@ void TNextGridManager::FillGrid(TNextGrid* grid, const std::string& sql, const T
         bool hasNumbers = false;
         for (const auto& definition : FDefinitions)
             hasNumbers = hasNumbers || definition->DataType == 0;
+        grid->SetFooterRows(showTotals && hasNumbers ? 1 : 0); // the totals row stays in sight
         FOpenError.clear();
         if (!OpenDefSql(sql, params, cursor, FOpenError))
             return;
