@@ -12,6 +12,7 @@
 #include "forms/BudgetWriteReport.h"
 #include "forms/DeptTreeSource.h"
 #include "forms/KnownUnit.h"
+#include "forms/TickedSum.h"
 #include "forms/UnitScope.h"
 #include "forms/gunBudget.h"
 
@@ -181,6 +182,7 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
     if (error.empty() && !rbtnDetail->Checked())
         ReadGroupRows(filter);
     UpdateButtons();
+    ShowTickedSum();
     if (!error.empty())
         ReportReadFailure(error);
 }
@@ -242,6 +244,12 @@ bool TbfrmBudgetConfirm::AnyRowTicked() const
         if (RowTicked(row))
             return true;
     return false;
+}
+
+void TbfrmBudgetConfirm::ShowTickedSum()
+{
+    const int rows = ngdBudget->RowCount();
+    MessageStrip->SetText(TickedSumText(*ngdBudget, IsTotalsRow(rows - 1) ? rows - 1 : rows));
 }
 
 bool TbfrmBudgetConfirm::IsTotalsRow(int row) const
@@ -451,12 +459,14 @@ void TbfrmBudgetConfirm::pmuAllClick(TObject*)
 {
     for (int row = 0; row < ngdBudget->RowCount(); ++row)
         ngdBudget->SetCells(0, row, "True");
+    ShowTickedSum();
 }
 
 void TbfrmBudgetConfirm::pmuClearClick(TObject*)
 {
     for (int row = 0; row < ngdBudget->RowCount(); ++row)
         ngdBudget->SetCells(0, row, "false");
+    ShowTickedSum();
 }
 
 void TbfrmBudgetConfirm::tbtnColseClick(TObject*)

@@ -137,6 +137,8 @@ private:
     TBudgetWriteResult RunWrite(const std::function<TBudgetWriteResult(TAdoConn*, const TBudgetProgress&)>& write);
     // Reads the count of budget rows of each listed summary row.
     void ReadGroupRows(const TBudgetListFilter& filter);
+    // The message strip tells the count and sums of the ticked rows.
+    void ShowTickedSum();
 
     TUnitLookup FUnit; // the current unit, looked up at creation
     bool FUnitReported = false;
