@@ -87,6 +87,7 @@ TEST_P(BudgetTicksTest, HeaderBoxTicksEveryRowButTheTotals)
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Statuses(), (std::map<int, std::string>{{1, "1"}, {2, "1"}, {3, "1"}}));
     EXPECT_EQ(Rows(), 0); // nothing unconfirmed is left
+    EXPECT_EQ(Strip(), "已确认3条"); // the write's result outlasts the refresh that cleared the ticks
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, BudgetTicksTest, WINDOW_BACKENDS);
