@@ -5,9 +5,6 @@
 #include "platform/core/Exception.h"
 #include "platform/ui/Globals.h"
 
-#include <QAbstractItemModel>
-#include <QTableView>
-
 namespace {
 
 class GridStreamTest : public TGridFixture {
@@ -15,9 +12,7 @@ protected:
     std::string Text(int row, const std::string& name) { return Manager->GetCellText(Grid.get(), row, name); }
     std::string Shown(int row, const std::string& name)
     {
-        auto* view = static_cast<QTableView*>(Grid->Widget());
-        const int col = Grid->Columns().FindColumn(name)->Index();
-        return view->model()->index(row, col).data(Qt::DisplayRole).toString().toStdString();
+        return Grid->DisplayCells(Grid->Columns().FindColumn(name)->Index(), row);
     }
     // n rows of a number and a text column, made by the query itself.
     static std::string Counted(int n)
