@@ -2,6 +2,7 @@
 #include "forms/bwnBudgetConfirm.h"
 
 #include "forms/BudgetIcons.h"
+#include "forms/BudgetWindowMemory.h"
 #include "forms/gunBudget.h"
 
 #include "controls/untDynamicTree.h"
@@ -65,7 +66,8 @@ TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const char* name, const
 
 } // namespace
 
-TbfrmBudgetConfirm::TbfrmBudgetConfirm(TComponent* owner) : TfrmBsTrvTC(owner)
+TbfrmBudgetConfirm::TbfrmBudgetConfirm(TComponent* owner)
+    : TfrmBsTrvTC(owner), FMemory(std::make_unique<TBudgetWindowMemory>())
 {
     SetName("bfrmBudgetConfirm");
     SetLeft(433);

@@ -10,6 +10,7 @@
 #include "forms/BudgetTypes.h"
 #include "forms/BudgetWriteProgress.h"
 #include "forms/BudgetWriteReport.h"
+#include "forms/BudgetWindowMemory.h"
 #include "forms/DeptTreeSource.h"
 #include "forms/KnownUnit.h"
 #include "forms/TickedSum.h"
@@ -89,6 +90,7 @@ void TbfrmBudgetConfirm::FormShow(TObject* sender)
         std::optional<std::vector<std::string>>& Failures;
         ~TShown() { Failures.reset(); }
     } shown{FShowFailures};
+    FMemory->RestoreWindow(*this);
     FillBudgetTypeCombo(cobBType, false, true);
     FBType = std::to_string(cobBType->ItemIndex());
     InitDeptTree();
@@ -109,6 +111,9 @@ void TbfrmBudgetConfirm::ReportReadFailure(const std::string& error)
 void TbfrmBudgetConfirm::FormClose(TObject* sender, TCloseAction& action)
 {
     inherited::FormClose(sender, action);
+    FMemory->SaveWindow(*this);
+    FMemory->SaveGrid(*ngdBudget);
+    FMemory->Save();
     ReleaseGridManager();
     FBudgetManage.reset();
 }
@@ -150,11 +155,14 @@ void TbfrmBudgetConfirm::rbtnNOClick(TObject*)
 
 void TbfrmBudgetConfirm::InitGridColumns()
 {
-    TDTFieldTypes definitions = rbtnDetail->Checked() ? DetailColumns(OfficeModeOn()) : SummaryColumns();
+    const bool detail = rbtnDetail->Checked();
+    TDTFieldTypes definitions = detail ? DetailColumns(OfficeModeOn()) : SummaryColumns();
+    FMemory->SaveGrid(*ngdBudget);
     ReleaseGridManager();
     BudgetGridManager.reset(Create<TNextGridManager>(std::move(definitions), "ngdBudget"));
     BudgetGridManager->SetLayoutFileRule(BudgetLayoutFileRule(rbtnDetail->Checked()));
     BudgetGridManager->BuildColumns(ngdBudget);
+    FMemory->RestoreGrid(*ngdBudget, detail);
 }
 
 void TbfrmBudgetConfirm::RefreshBudgetList()

@@ -15,6 +15,7 @@
 #include <vector>
 
 class TBudgetManage;
+class TBudgetWindowMemory;
 class TComboBox;
 class TDynamicTree;
 class TImageList;
@@ -99,6 +100,8 @@ public:
     TBudgetManage* BudgetManage() const { return FBudgetManage.get(); }
     // The current unit is not known to be a unit of pubdept: no list, nothing to confirm.
     bool ScopeClosed() const { return FUnit.Found != TUnitFound::Yes; }
+    // What the window keeps for its user between runs.
+    TBudgetWindowMemory& Memory() { return *FMemory; }
 
     void RefreshBudgetList();
     void InitGridColumns();
@@ -150,6 +153,7 @@ private:
     std::map<std::string, int> FGroupRows;
     bool FWriting = false;         // a write is running: no second one, no closing
     TBudgetWriteResult FLastWrite; // of the latest DeleteTickedRows
+    std::unique_ptr<TBudgetWindowMemory> FMemory;
 };
 
 // Registers the window class with the module's class registry.

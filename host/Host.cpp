@@ -37,8 +37,9 @@ THost::THost(const THostOptions& options, const std::string& exePath, std::uniqu
     Application = FApp;
     Screen = FScreen;
 
-    FFrame = Create<THostFrame>(FApp);
+    FFrame = Create<THostFrame>(FApp, FScreen->DesktopRect());
     FApp->SetMainForm(FFrame);
+    FScreen->SetWorkAreaFrame(FFrame); // windows centre themselves inside the frame
     FFrame->OnOpenWindow = [this](const std::string& className) { OpenWindow(className); };
 
     FDbManager = Create<TDbManager>(nullptr);

@@ -1,5 +1,7 @@
 #include "host/HostFrame.h"
 
+#include "platform/core/UserSettings.h"
+#include "platform/ui/FormPlacement.h"
 #include "platform/ui/Menus.h"
 
 T_CLASS_IMPL(THostFrame)
@@ -15,12 +17,15 @@ TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const char* name, const
 }
 } // namespace
 
-THostFrame::THostFrame(TComponent* owner) : TForm(owner)
+THostFrame::THostFrame(TComponent* owner, const TRect& desktop) : TForm(owner)
 {
     SetName("frmHostMain");
     SetCaption("预算管理系统");
-    SetBounds(0, 0, 1024, 768);
+    SetBounds(desktop.Left, desktop.Top, desktop.Width(), desktop.Height());
+    if (!RestoreFormPlacement(*this, TUserSettings(SettingsFile), PlacementSection, desktop))
+        SetWindowState(wsMaximized);
     SetFormStyle(fsMDIForm);
+    OnClose = [this](TObject* sender, TCloseAction& action) { FrameClose(sender, action); };
 
     mnuMain = Create<TMainMenu>(this);
     mnuMain->SetName("mnuMain");
@@ -42,4 +47,13 @@ void THostFrame::BudgetConfirmClick(TObject*)
 void THostFrame::QuitClick(TObject*)
 {
     Close();
+}
+
+void THostFrame::FrameClose(TObject*, TCloseAction&)
+{
+    for (int i = MDIChildCount() - 1; i >= 0; --i)
+        MDIChildren(i)->Close();
+    TUserSettings settings(SettingsFile);
+    SaveFormPlacement(*this, settings, PlacementSection);
+    settings.Save();
 }

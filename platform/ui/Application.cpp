@@ -104,6 +104,8 @@ int TScreen::Width() const
 {
     if (FWidth > 0)
         return FWidth;
+    if (FFrame)
+        return FFrame->MDIClientWidth();
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->size().width() : 0;
 }
@@ -112,6 +114,8 @@ int TScreen::Height() const
 {
     if (FHeight > 0)
         return FHeight;
+    if (FFrame)
+        return FFrame->MDIClientHeight();
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->size().height() : 0;
 }
@@ -120,6 +124,27 @@ void TScreen::SetSize(int width, int height)
 {
     FWidth = width;
     FHeight = height;
+}
+
+TRect TScreen::DesktopRect() const
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect area = screen->availableGeometry();
+    return TRect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
+void TScreen::SetWorkAreaFrame(TForm* frame)
+{
+    ReplaceReference(FFrame, frame);
+}
+
+void TScreen::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FFrame)
+        FFrame = nullptr;
 }
 
 void TScreen::SetCursor(TCursor cursor)

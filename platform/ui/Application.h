@@ -124,17 +124,27 @@ public:
     // Gives the normal cursor back.
     ~TScreen() override;
 
-    // The primary screen's size unless a size was set (tests set one).
+    // The size that was set (tests set one), else the MDI area of the work-area
+    // frame, else the primary screen's size.
     int Width() const;
     int Height() const;
     void SetSize(int width, int height);
+    // An MDI frame whose client area stands for the screen, so that windows
+    // centred on the screen open inside it; nullptr for the whole screen.
+    void SetWorkAreaFrame(TForm* frame);
+    // The primary screen's area without the desktop's panels and task bars.
+    TRect DesktopRect() const;
 
     TCursor Cursor() const { return FCursor; }
     // Shows the cursor over the whole application (crDefault restores the normal one).
     void SetCursor(TCursor cursor);
 
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     int FWidth = 0, FHeight = 0;
+    TForm* FFrame = nullptr;
     TCursor FCursor = crDefault;
     bool FOverride = false; // an application override cursor is set
 };

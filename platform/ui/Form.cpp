@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -39,6 +40,7 @@ struct TCustomForm::Impl {
     QPointer<QMenuBar> MenuBar;        // child of the form's widget
     QPointer<QMdiArea> MDIArea;        // child of the client, for fsMDIForm
     QPointer<QMdiSubWindow> SubWindow; // holds the form's widget, for fsMDIChild
+    std::optional<TRect> Restored;     // the bounds when last normal
 };
 
 // Tells a running ShowModal that its form has gone.
@@ -166,6 +168,8 @@ void TCustomForm::SetWindowState(TWindowState state)
 {
     if (state == FWindowState)
         return;
+    if (FWindowState == wsNormal)
+        FImpl->Restored = TRect{Left(), Top(), Left() + Width(), Top() + Height()};
     FWindowState = state;
     if (Visible())
         ShowOuter();
@@ -285,11 +289,13 @@ void TCustomForm::ApplyBounds()
     QWidget* outer = OuterWidget();
     if (!outer || outer->isMaximized() || outer->isMinimized())
         return; // the bounds are kept for when the window is restored
+    // Taken first: moving a shown window reports its old size back before the resize.
+    const int left = Left(), top = Top(), width = Width(), height = Height();
     if (FImpl->SubWindow) {
-        outer->setGeometry(Left(), Top(), Width(), Height());
+        outer->setGeometry(left, top, width, height);
     } else {
-        outer->move(Left(), Top());
-        outer->resize(Width(), Height());
+        outer->move(left, top);
+        outer->resize(width, height);
     }
     if (!FImpl->SubWindow)
         LayoutFrame();
@@ -310,9 +316,11 @@ void TCustomForm::UpdateWidget()
 void TCustomForm::ShowOuter()
 {
     QWidget* outer = OuterWidget();
+    const TWindowState state = FWindowState;
     if (FImpl->SubWindow)
-        Widget()->show();
-    switch (FWindowState) {
+        Widget()->show(); // the sub-window reports a state change of its own here
+    FWindowState = state;
+    switch (state) {
     case wsMaximized: outer->showMaximized(); break;
     case wsMinimized: outer->showMinimized(); break;
     default:
@@ -446,7 +454,30 @@ bool TCustomForm::WidgetEvent(QObject* watched, QEvent* event)
         LayoutFrame();
     if (watched == Widget() && event->type() == QEvent::WindowActivate && !FFrame && OnActivate)
         OnActivate(this);
-    return TScrollingWinControl::WidgetEvent(watched, event);
+    const bool handled = TScrollingWinControl::WidgetEvent(watched, event);
+    const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    // A sub-window reports passing sizes while it maximises: only a normal window's own count.
+    if (watched == outer && moved && FWindowState == wsNormal && outer->isVisible() && !outer->isMaximized() &&
+        !outer->isMinimized())
+        FImpl->Restored = TRect{Left(), Top(), Left() + Width(), Top() + Height()};
+    return handled;
+}
+
+TRect TCustomForm::RestoredBounds() const
+{
+    if (FWindowState == wsNormal || !FImpl->Restored)
+        return TRect{Left(), Top(), Left() + Width(), Top() + Height()};
+    return *FImpl->Restored;
+}
+
+int TCustomForm::MDIClientWidth() const
+{
+    return FImpl->MDIArea ? FImpl->MDIArea->viewport()->width() : 0;
+}
+
+int TCustomForm::MDIClientHeight() const
+{
+    return FImpl->MDIArea ? FImpl->MDIArea->viewport()->height() : 0;
 }
 
 void TCustomForm::Close()

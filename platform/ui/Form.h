@@ -107,6 +107,13 @@ public:
     // Below the menu bar; the MDI area of a frame lies in it too.
     QWidget* ClientWidget() const override;
 
+    // The bounds the form has when neither maximised nor minimised: its bounds
+    // while normal, else those it had when it was last normal.
+    TRect RestoredBounds() const;
+    // Where the children of an MDI frame lie: the size of its MDI area (0 by 0 for other forms).
+    int MDIClientWidth() const;
+    int MDIClientHeight() const;
+
 protected:
     QWidget* OuterWidget() const override;
     bool WidgetEvent(QObject* watched, QEvent* event) override;

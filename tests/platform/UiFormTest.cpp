@@ -242,4 +242,18 @@ TEST(Presenter, RecordsAndAnswersFromTheScript)
     EXPECT_EQ(user + password, "up");
 }
 
+// Moving a shown window reports its old size back: the new size must still win.
+TEST(FormBounds, ShownTopLevelFormTakesNewPlaceAndSize)
+{
+    TApplication app(nullptr);
+    auto* form = Create<TForm>(&app);
+    form->SetBounds(10, 10, 300, 200);
+    form->Show();
+    app.ProcessMessages();
+    form->SetBounds(40, 50, 260, 180);
+    app.ProcessMessages();
+    EXPECT_EQ(std::vector<int>({form->Left(), form->Top(), form->Width(), form->Height()}),
+              std::vector<int>({40, 50, 260, 180}));
+}
+
 } // namespace
