@@ -8,6 +8,7 @@
 #include "forms/BudgetListQuery.h"
 #include "forms/BudgetMessages.h"
 #include "forms/BudgetTypes.h"
+#include "forms/BudgetFillProgress.h"
 #include "forms/BudgetWriteProgress.h"
 #include "forms/BudgetWriteReport.h"
 #include "forms/BudgetWindowMemory.h"
@@ -186,6 +187,7 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
     TAdoConn* connection = DefConnection();
     const TBudgetSql query =
         rbtnDetail->Checked() ? DetailListQuery(connection, filter) : SummaryListQuery(connection, filter);
+    BudgetGridManager->OnFillProgress = BudgetFillProgress(MessageStrip);
     const std::string error = FillBudgetList(*BudgetGridManager, ngdBudget, query);
     if (error.empty() && !rbtnDetail->Checked())
         ReadGroupRows(filter);

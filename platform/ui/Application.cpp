@@ -75,6 +75,11 @@ void TApplication::ProcessMessages()
     QCoreApplication::processEvents();
 }
 
+void TApplication::ProcessMessagesWithoutInput()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TApplication::Run()
 {
     while (!FTerminated) {

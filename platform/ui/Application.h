@@ -103,6 +103,10 @@ public:
     void ShowException(const std::exception& error);
     // Runs the pending events of the Qt event loop once.
     void ProcessMessages();
+    // Runs what is pending but the user's input (mouse, keys), which waits:
+    // paints, timers, posted events. Keeps a window painted during a long task
+    // that no click may interrupt.
+    void ProcessMessagesWithoutInput();
     // Runs the Qt event loop until the main form goes or Terminate is called.
     void Run();
 
