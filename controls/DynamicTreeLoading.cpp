@@ -39,6 +39,14 @@ std::string ParentParamName(const std::string& source, const TParamValues& param
     return name;
 }
 
+// The text of a field of the current row; EDatabaseError when the result has no such field.
+std::string ValueOf(const TField* field, const std::string& name)
+{
+    if (!field)
+        throw EDatabaseError("Field '" + name + "' not found");
+    return field->AsString();
+}
+
 // A new node of view carrying a new item of itemClass.
 TNodePtr NewNode(TTreeView* view, TItemInfoClass itemClass, TItemKind kind)
 {
@@ -192,7 +200,24 @@ void TDynamicTree::LoadChildrenNow(TTreeNode* node)
     thread->Resume();
 }
 
+TDynamicTree::TRowFields TDynamicTree::RowFieldsOf(TFields& fields) const
+{
+    TRowFields row;
+    row.Id = fields.FindField(FFieldId);
+    row.ParentId = fields.FindField(FieldPid);
+    row.Caption = fields.FindField(FieldCaption);
+    row.IsLeaf = fields.FindField(FieldIsLeaf);
+    if (!FieldText.empty())
+        row.Text = fields.FindField(FieldText);
+    return row;
+}
+
 void TDynamicTree::AddRowNode(TObject* sender, TFields* fields)
+{
+    AddRowNode(sender, fields, RowFieldsOf(*fields));
+}
+
+void TDynamicTree::AddRowNode(TObject* sender, TFields* fields, const TRowFields& row)
 {
     auto* thread = As<TQueryThread>(sender);
     if (!CheckReady() || (thread && thread->Terminated()))
@@ -218,13 +243,12 @@ void TDynamicTree::AddRowNode(TObject* sender, TFields* fields)
     try {
         item->Kind = ikRowNode;
         item->Node = node.get();
-        item->Id = fields->FieldByName(FFieldId)->AsString();
-        item->ParentId = fields->FieldByName(FieldPid)->AsString();
-        item->Caption = fields->FieldByName(FieldCaption)->AsString();
-        item->IsLeaf = fields->FieldByName(FieldIsLeaf)->AsString() == ValueIsLeaf;
+        item->Id = ValueOf(row.Id, FFieldId);
+        item->ParentId = ValueOf(row.ParentId, FieldPid);
+        item->Caption = ValueOf(row.Caption, FieldCaption);
+        item->IsLeaf = ValueOf(row.IsLeaf, FieldIsLeaf) == ValueIsLeaf;
         if (Trim(node->Text()).empty())
-            node->SetText(!FieldText.empty() ? fields->FieldByName(FieldText)->AsString()
-                                             : item->Caption + "(" + item->Id + ")");
+            node->SetText(!FieldText.empty() ? ValueOf(row.Text, FieldText) : item->Caption + "(" + item->Id + ")");
         if (!CheckReady())
             return;
         FTreeView->AddChild(parent, node.get(), node->Text(), item);
@@ -324,10 +348,11 @@ void TDynamicTree::QueryDone(TQueryThread* sender, TADOQuery* dataSet)
     const std::shared_ptr<bool> alive = FAlive;
     if (sender->Terminated() || !CheckReady())
         return;
+    const TRowFields row = RowFieldsOf(sender->Query->Fields());
     for (dataSet->First(); !dataSet->Eof() && !sender->Terminated(); dataSet->Next()) {
         if (!CheckReady())
             break;
-        AddRowNode(sender, &sender->Query->Fields());
+        AddRowNode(sender, &sender->Query->Fields(), row);
         if (!CheckReady())
             break;
         if (Application)

@@ -124,6 +124,16 @@ protected:
     virtual TADOQuery* NewQuery() const;
 
 private:
+    // The fields a row node reads, looked up once per query; null: not in the result.
+    struct TRowFields {
+        TField* Id = nullptr;
+        TField* ParentId = nullptr;
+        TField* Caption = nullptr;
+        TField* IsLeaf = nullptr;
+        TField* Text = nullptr;
+    };
+    TRowFields RowFieldsOf(TFields& fields) const;
+    void AddRowNode(TObject* sender, TFields* fields, const TRowFields& row);
     void Activate();
     void Deactivate();
     void ResetProperties();
