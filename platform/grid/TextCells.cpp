@@ -40,6 +40,7 @@ void TTextCells::Clear()
     FStarts.shrink_to_fit();
     std::vector<uint32_t>().swap(FSlots);
     FLookup = true;
+    FLast = 0;
 }
 
 void TTextCells::Set(int index, std::string_view text)
@@ -54,8 +55,11 @@ uint32_t TTextCells::Intern(std::string_view text)
 {
     if (text.empty())
         return 0;
+    // Lists sorted by their codes repeat a text over runs of rows.
+    if (FLast < Texts() && TextAt(FLast) == text)
+        return FLast;
     if (!FLookup)
-        return Append(text);
+        return FLast = Append(text);
     if (FSlots.empty())
         BuildIndex();
     const size_t mask = FSlots.size() - 1;
@@ -64,9 +68,9 @@ uint32_t TTextCells::Intern(std::string_view text)
         if (found == 0)
             break;
         if (TextAt(found) == text)
-            return found;
+            return FLast = found;
     }
-    const uint32_t added = Append(text);
+    const uint32_t added = FLast = Append(text);
     if (Texts() > LookupFloor && Texts() * 2 > FCodes.Size()) {
         // More than half of the cells hold texts of their own.
         FLookup = false;
@@ -128,5 +132,6 @@ void TTextCells::Compact()
     }
     FChars.swap(chars);
     FStarts.swap(starts);
+    FLast = 0;
     std::vector<uint32_t>().swap(FSlots);
 }

@@ -48,4 +48,5 @@ private:
     std::vector<uint32_t> FStarts{0, 0}; // text i spans FStarts[i]..FStarts[i + 1]; text 0 is ""
     std::vector<uint32_t> FSlots;         // open addressing over the texts; 0 marks a free slot
     bool FLookup = true;
+    uint32_t FLast = 0; // the text set last
 };
