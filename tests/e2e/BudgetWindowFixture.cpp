@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <unistd.h>
@@ -233,6 +234,20 @@ std::map<int, std::string> BudgetWindowTest::Statuses()
     while (query.next())
         statuses[query.value(0).toInt()] = query.value(1).toString().toStdString();
     return statuses;
+}
+
+std::vector<std::vector<std::string>> BudgetWindowTest::Select(const std::string& sql)
+{
+    std::vector<std::vector<std::string>> rows;
+    QSqlQuery query(QSqlDatabase::database(FConnectionName));
+    EXPECT_TRUE(query.exec(QString::fromStdString(sql))) << query.lastError().text().toStdString() << " in " << sql;
+    while (query.next()) {
+        std::vector<std::string> row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row.push_back(query.value(i).toString().toStdString());
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 TCustomForm* BudgetWindowTest::Open()

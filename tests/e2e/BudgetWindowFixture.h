@@ -70,6 +70,8 @@ protected:
     std::string StatusOf(int budgId, int year);
     // Every budget id of BusiBudget with its status, read from the database.
     std::map<int, std::string> Statuses();
+    // Each row of the query's result as texts; fails the test when it fails.
+    std::vector<std::vector<std::string>> Select(const std::string& sql);
 
     // Starts the host with Options and opens the window; nullptr when it did not open.
     TCustomForm* Open();

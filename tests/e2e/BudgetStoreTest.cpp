@@ -1,0 +1,254 @@
+// What a confirm, withdraw or delete tells and leaves behind: the strip line
+// and the one result box, rows changed by others since the list was read left
+// out, a busy database, a cancelled write and the audit rows, each outcome read
+// back from the database.
+#include "tests/e2e/BudgetWindowFixture.h"
+
+#include "platform/core/SystemInfo.h"
+#include "platform/grid/NextGrid.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/MessageStrip.h"
+#include "platform/ui/TreeView.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+namespace {
+
+using Ids = std::vector<std::string>;
+using StatusMap = std::map<int, std::string>;
+using Table = std::vector<std::vector<std::string>>;
+
+class BudgetStoreTest : public BudgetWindowTest {
+protected:
+    std::string Strip() { return Get<TMessageStrip>("MessageStrip")->Text(); }
+    void TickAll() { Get<TMenuItem>("pmuAll")->Click(); }
+    void SelectNode(const std::string& nodeText)
+    {
+        if (TTreeNode* node = Node(nodeText))
+            Tree()->SetSelected(node);
+    }
+    bool IsSqlite() const { return GetParam() == TWindowBackend::SQLite; }
+    // The one message box shown so far: the warning with that text (and detail).
+    void ExpectOneBox(const std::string& text, std::optional<std::string> detail = std::nullopt)
+    {
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].Text, text);
+        EXPECT_EQ(Messages()[0].Caption, "Kelvador 7.1-操作确认");
+        EXPECT_EQ(Messages()[0].Flags, 48);
+        if (detail)
+            EXPECT_EQ(Messages()[0].Detail, *detail);
+    }
+    Table LogRows()
+    {
+        return Select("select budgid, datayear, oldstatus, newstatus, budgmoney, office, osuser, machine from "
+                      "BusiBudgetLog order by budgid, logid");
+    }
+};
+
+TEST_P(BudgetStoreTest, AllWrittenIsOneStripLineAndNoBox)
+{
+    AddStandardUnits();
+    TBudgetRow otherGroup{4, "320001001"};
+    otherGroup.Iid = "002";
+    AddBudgets({{1, "320001001"}, {2, "320001001"}, {3, "320001002"}, otherGroup});
+    Options.SysParam.ReportDeleted = "1";
+    ASSERT_NE(Open(), nullptr);
+    SelectNode("320001 财政局");
+    TickAll(); // both groups and the totals row
+    Click("tbtnConfirm");
+    EXPECT_EQ(Strip(), "已确认4条");
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "1"}, {3, "1"}, {4, "1"}}));
+
+    Choose("rbtnOK");
+    Choose("rbtnDetail");
+    ASSERT_TRUE(Tick(0));
+    Click("tbtnCancel");
+    EXPECT_EQ(Strip(), "已撤销1条");
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "1"}, {3, "1"}, {4, "1"}}));
+
+    ASSERT_TRUE(Tick(0));
+    ASSERT_TRUE(Tick(1));
+    Click("tbtnDel");
+    EXPECT_EQ(Strip(), "已删除2条");
+    ASSERT_EQ(Messages().size(), 2u); // the question, then the report
+    EXPECT_EQ(Messages()[1].Text, "数据删除成功。");
+    EXPECT_EQ(Statuses().size(), 2u);
+}
+
+// Another user works on the listed rows between the list and the click.
+TEST_P(BudgetStoreTest, DetailRowsChangedByOthersAreLeftOut)
+{
+    AddStandardUnits();
+    AddBudgets({{1, "320001001"}, {2, "320001001"}, {3, "320001001"}, {4, "320001001"}});
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    TickAll();
+    Exec("update BusiBudget set budgmoney = 9999999.99, balamoney = 9999939.49 where budgid = 2");
+    Exec("update BusiBudget set status = '1' where budgid = 3");
+    Exec("delete from BusiBudget where budgid = 4");
+    Click("tbtnConfirm");
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "0"}, {3, "1"}}));
+    EXPECT_EQ(Select("select budgmoney from BusiBudget where budgid = 2"), (Table{{"9999999.99"}}));
+    ExpectOneBox("已保存1条，未保存3条。", "2：已被他人修改\n3：已被他人修改\n4：已被他人修改");
+    EXPECT_EQ(Strip(), "已确认1条");
+    EXPECT_EQ(Column("budgid"), (Ids{"2", "合计"}));
+}
+
+// A group whose count of rows or sums in the listed status changed is left
+// out whole; the other groups are written.
+TEST_P(BudgetStoreTest, SummaryGroupsChangedByOthersAreLeftOut)
+{
+    AddStandardUnits();
+    TBudgetRow second{4, "320001001"}, third{5, "320001001"}, amount{6, "320001001"};
+    second.Iid = "002";
+    third.Iid = "003";
+    amount.Iid = "003";
+    AddBudgets({{1, "320001001"}, {2, "320001001"}, {3, "320001001", "1"}, second, third, amount});
+    ASSERT_NE(Open(), nullptr);
+    SelectNode("320001 财政局");
+    EXPECT_EQ(Column("iid"), (Ids{"001", "002", "003", ""}));
+    TickAll();
+    Exec("update BusiBudget set status = '0' where budgid = 3");          // one more row in group 001
+    Exec("update BusiBudget set duemoney = 1, balamoney = 99.25 where budgid = 6"); // same count, other sums
+    Click("tbtnConfirm");
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "0"}, {3, "0"}, {4, "1"}, {5, "0"}, {6, "0"}}));
+    ExpectOneBox("已保存1条，未保存2条。",
+                 "320001/1/21/1/2010601/001：已被他人修改\n320001/1/21/1/2010601/003：已被他人修改");
+    EXPECT_EQ(Strip(), "已确认1条");
+}
+
+// A single user's confirm reaches exactly what the group's statement of old reached.
+TEST_P(BudgetStoreTest, OneGroupAmongManyTicksWritesOnlyItsRows)
+{
+    AddStandardUnits();
+    std::vector<TBudgetRow> rows;
+    for (int id = 1; id <= 60; ++id) {
+        TBudgetRow row{id, id % 2 ? "320001001" : "320002"};
+        row.Iid = std::to_string(100 + id % 20);
+        rows.push_back(row);
+    }
+    TBudgetRow outside{61, "330001"};
+    rows.push_back(outside);
+    AddBudgets(rows);
+    ASSERT_NE(Open(), nullptr);
+    SelectNode("320 南京市");
+    ASSERT_EQ(Rows(), 21); // 20 groups and the totals row
+    TickAll();
+    Click("tbtnConfirm");
+    EXPECT_EQ(Strip(), "已确认60条");
+    const StatusMap statuses = Statuses();
+    for (const auto& [id, status] : statuses)
+        EXPECT_EQ(status, id == 61 ? "0" : "1") << id;
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_P(BudgetStoreTest, BusyDatabaseWritesNothingAndSaysSoOnce)
+{
+    if (!IsSqlite())
+        GTEST_SKIP() << "a lock wait on PostgreSQL has no time limit here";
+    AddStandardUnits();
+    AddBudgets({{1, "320001001"}, {2, "320001001"}});
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    TickAll();
+    Exec("begin immediate"); // another writer holds the database
+    Click("tbtnConfirm");
+    Exec("rollback");
+    ExpectOneBox("数据库忙，未保存任何数据，请稍后重试。");
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "0"}}));
+    EXPECT_EQ(Column("budgid"), (Ids{"1", "2", "合计"})); // refreshed: still listed
+    EXPECT_EQ(Strip(), "数据库忙，未保存任何数据，请稍后重试。");
+}
+
+TEST_P(BudgetStoreTest, CancelDuringALongWriteRollsEverythingBack)
+{
+    AddStandardUnits();
+    std::vector<TBudgetRow> rows;
+    for (int id = 1; id <= 40; ++id)
+        rows.push_back({id, "320001001"});
+    AddBudgets(rows);
+    // Every row written takes about 20 ms, so the write passes the half second.
+    if (IsSqlite()) {
+        Exec("create trigger slow_update before update on BusiBudget begin select count(*) from (with recursive "
+             "c(x) as (select 1 union all select x + 1 from c where x < 100000) select x from c); end");
+    } else {
+        Exec("create function slow_row() returns trigger language plpgsql as "
+             "$$ begin perform pg_sleep(0.02); return new; end $$");
+        Exec("create trigger slow_update before update on BusiBudget for each row execute function slow_row()");
+    }
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    TickAll();
+    auto* strip = Get<TMessageStrip>("MessageStrip");
+    auto* cancel = strip->Widget()->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    bool shownWhenCancelled = false;
+    // Runs at the first event the write lets through: once the progress shows.
+    QTimer::singleShot(0, [&] {
+        shownWhenCancelled = strip->ProgressShown() && cancel->isVisible();
+        cancel->click();
+    });
+    Click("tbtnConfirm");
+    EXPECT_TRUE(shownWhenCancelled);
+    EXPECT_FALSE(strip->ProgressShown());
+    EXPECT_EQ(Strip(), "已取消，未保存任何数据。");
+    EXPECT_TRUE(Messages().empty());
+    for (const auto& [id, status] : Statuses())
+        EXPECT_EQ(status, "0") << id;
+    EXPECT_TRUE(LogRows().empty());
+    EXPECT_TRUE(Get<TNextGrid>("ngdBudget")->Enabled());
+}
+
+TEST_P(BudgetStoreTest, EveryRowWrittenHasItsAuditRow)
+{
+    AddStandardUnits();
+    TBudgetRow otherItem{4, "320001001"};
+    otherItem.Iid = "002";
+    AddBudgets({{1, "320001001"}, {2, "320001001"}, {3, "320001001"}, otherItem});
+    RefuseChanges(3);
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    TickAll();
+    Click("tbtnConfirm");
+    ASSERT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "1"}, {3, "0"}, {4, "1"}}));
+    const std::string user = OsUserName(), machine = MachineName();
+    ASSERT_FALSE(user.empty());
+    Table expected{{"1", "2025", "0", "1", "100.25", "06", user, machine},
+                   {"2", "2025", "0", "1", "100.25", "06", user, machine},
+                   {"4", "2025", "0", "1", "100.25", "06", user, machine}};
+    EXPECT_EQ(LogRows(), expected);
+    EXPECT_EQ(Select("select count(*) from BusiBudgetLog where logtime is null").at(0).at(0), "0");
+
+    // A group goes whole: row 3 refuses, so nothing of its group is deleted or logged.
+    Choose("rbtnOK");
+    Choose("rbtnSum");
+    TickAll();
+    Click("tbtnDel");
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "1"}, {3, "0"}}));
+    expected.push_back({"4", "2025", "1", "deleted", "100.25", "06", user, machine});
+    EXPECT_EQ(LogRows(), expected);
+}
+
+TEST_P(BudgetStoreTest, WithoutTheAuditTableNothingChanges)
+{
+    AddStandardUnits();
+    AddBudgets({{1, "320001001"}, {2, "320001001"}});
+    Exec("drop table BusiBudgetLog");
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    TickAll();
+    Click("tbtnConfirm");
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "1"}}));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Strip(), "已确认2条");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, BudgetStoreTest, WINDOW_BACKENDS);
+
+} // namespace
