@@ -1,6 +1,7 @@
 #include "forms/BudgetStore.h"
 
 #include "data/untDataBase.h"
+#include "platform/db/RowCursor.h"
 #include "platform/db/StatementLog.h"
 #include "platform/db/Transaction.h"
 
@@ -26,21 +27,28 @@ bool SameAmounts(const TBudgetAmounts& shown, const TBudgetAmounts& now)
            SameAmount(shown.BalaMoney, now.BalaMoney);
 }
 
-TBudgetAmounts AmountsOf(const std::vector<Variant>& values, size_t first)
+TBudgetAmounts AmountsOf(const TRowCursor& row, int first)
 {
-    auto number = [&](size_t i) { return values[i].IsNull() ? 0.0 : values[i].AsDouble(); };
+    auto number = [&](int field) {
+        double value = 0;
+        return row.Number(field, value) ? value : 0.0;
+    };
     return {number(first), number(first + 1), number(first + 2)};
 }
 
-// Runs the query and hands each row's values of the field list to the reader.
+// Statements go through the row cursor: its values are bound by position, so
+// a long IN list costs no name lookups.
 template <class Reader>
-void ReadRows(TAdoConn* connection, const TBudgetSql& query, const std::string& fields, Reader read)
+void ReadRows(TAdoConn* connection, const TBudgetSql& query, Reader read)
 {
-    IPtr<IARQuery> result;
-    OpenSql(connection, query.Text, query.Params, result);
-    TDataSet* data = result->GetDataSet();
-    for (data->First(); !data->Eof(); data->Next())
-        read(data->GetFieldValues(fields));
+    TRowCursor rows(connection, query.Text, query.Params);
+    while (rows.Next())
+        read(rows);
+}
+
+void RunStatement(TAdoConn* connection, const TBudgetSql& statement)
+{
+    ReadRows(connection, statement, [](TRowCursor&) {});
 }
 
 using TCodes = std::array<std::string, 5>;
@@ -184,10 +192,10 @@ private:
             TSavepoint savepoint(*FConnection);
             if (FAudit) {
                 statement = LogInsert(FNewStatus, FWriter, condition);
-                ExecSql(FConnection, statement.Text, statement.Params);
+                RunStatement(FConnection, statement);
             }
             statement = FNewStatus == SDeletedStatus ? RowsDelete(condition) : StatusUpdate(FNewStatus, condition);
-            ExecSql(FConnection, statement.Text, statement.Params);
+            RunStatement(FConnection, statement);
             savepoint.Release();
         } catch (const EDatabaseError& refused) {
             if (OutcomeOf(refused) != TWriteOutcome::Failed)
@@ -228,8 +236,9 @@ TLayout DetailLayout(TAdoConn* connection, const TBudgetSelection& selection)
             TBudgetAmounts Amounts;
         };
         std::map<std::string, TNow> now;
-        ReadRows(connection, RowsNow(selection.Year, ids(items)), "budgid;status;budgmoney;duemoney;balamoney",
-                 [&now](const std::vector<Variant>& v) { now[v[0].ToString()] = {v[1].ToString(), AmountsOf(v, 2)}; });
+        ReadRows(connection, RowsNow(selection.Year, ids(items)), [&now](TRowCursor& row) {
+            now[std::string(row.Text(0))] = {std::string(row.Text(1)), AmountsOf(row, 2)};
+        });
         std::vector<int> rows;
         for (int i : items) {
             const TShownBudget& shown = budgets[static_cast<size_t>(i)];
@@ -267,16 +276,16 @@ TLayout GroupLayout(TAdoConn* connection, const TBudgetSelection& selection, boo
             TBudgetAmounts Amounts;
         };
         std::map<TCodes, TNow> now;
-        ReadRows(connection, GroupsNow(connection, selection.Scope, keys(items)),
-                 "mid;bkid;ipid;bid;iid;status;budgrows;budgmoney;duemoney;balamoney",
-                 [&](const std::vector<Variant>& v) {
-                     TNow& group = now[{v[0].ToString(), v[1].ToString(), v[2].ToString(), v[3].ToString(),
-                                        v[4].ToString()}];
-                     const int count = static_cast<int>(v[6].AsInteger());
+        ReadRows(connection, GroupsNow(connection, selection.Scope, keys(items)), [&](TRowCursor& row) {
+                     TNow& group = now[{std::string(row.Text(0)), std::string(row.Text(1)), std::string(row.Text(2)),
+                                        std::string(row.Text(3)), std::string(row.Text(4))}];
+                     double rows = 0;
+                     row.Number(6, rows);
+                     const int count = static_cast<int>(rows);
                      group.All += count;
-                     if (!selection.ShownStatus.empty() && v[5].ToString() != selection.ShownStatus)
+                     if (!selection.ShownStatus.empty() && row.Text(5) != selection.ShownStatus)
                          return;
-                     const TBudgetAmounts sums = AmountsOf(v, 7);
+                     const TBudgetAmounts sums = AmountsOf(row, 7);
                      group.Shown += count;
                      group.Amounts.BudgMoney += sums.BudgMoney;
                      group.Amounts.DueMoney += sums.DueMoney;
@@ -351,9 +360,7 @@ bool TBudgetStore::HasLog(TAdoConn* connection)
     if (known != FHasLog.end())
         return known->second;
     try {
-        IPtr<IARQuery> probe;
-        const TBudgetSql query = LogProbe();
-        OpenSql(connection, query.Text, query.Params, probe);
+        RunStatement(connection, LogProbe());
     } catch (const EDatabaseError& error) {
         if (OutcomeOf(error) != TWriteOutcome::Failed)
             return false; // no answer: ask again next time
