@@ -214,6 +214,7 @@ void TNextGridManager::FillGrid(TNextGrid* grid, const std::string& sql, const T
         for (const auto& definition : FDefinitions)
             hasNumbers = hasNumbers || definition->DataType == 0;
         grid->SetFooterRows(showTotals && hasNumbers ? 1 : 0); // the totals row stays in sight
+        grid->SetRowNumberColumn(numberRows ? static_cast<int>(FDefinitions.size()) - 1 : -1); // sorts renumber it
         FOpenError.clear();
         if (!OpenDefSql(sql, params, cursor, FOpenError))
             return;

@@ -51,17 +51,18 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
     const int row = GridRow(index.row());
     if (!column || index.row() < 0 || row >= FGrid.RowCount())
         return {};
+    const int store = FGrid.StoreRow(row);
     switch (role) {
     case Qt::DisplayRole:
-        return ToQString(column->DisplayText(row));
+        return ToQString(column->DisplayText(store));
     case Qt::CheckStateRole:
         if (column->IsCheckBox())
-            return column->CellChecked(row) ? Qt::Checked : Qt::Unchecked;
+            return column->CellChecked(store) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
         return static_cast<int>(ToQt(column->Alignment()));
     case Qt::BackgroundRole: {
-        TColor color = column->CellColor(row);
+        TColor color = column->CellColor(store);
         if (color == clWindow)
             return {};
         return QBrush(ToQColor(color));
@@ -109,7 +110,7 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
     if (role != Qt::CheckStateRole || !column || !column->IsCheckBox() || !FGrid.ValidCell(index.column(), row))
         return false;
     bool wanted = value.toInt() == Qt::Checked;
-    if (column->CellChecked(row) == wanted)
+    if (column->CellChecked(FGrid.StoreRow(row)) == wanted)
         return false;
     bool toggled = false;
     RunGuarded(&FGrid, [&] { toggled = FGrid.UserToggleCell(index.column(), row); });

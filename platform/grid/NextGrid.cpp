@@ -79,18 +79,18 @@ std::string TCell::AsString() const
 
 double TCell::AsFloat() const
 {
-    return FGrid.ValidCell(FCol, FRow) ? FGrid.ColumnAt(FCol)->CellFloat(FRow) : 0.0;
+    return FGrid.ValidCell(FCol, FRow) ? FGrid.ColumnAt(FCol)->CellFloat(FGrid.StoreRow(FRow)) : 0.0;
 }
 
 TColor TCell::Color() const
 {
-    return FGrid.ValidCell(FCol, FRow) ? FGrid.ColumnAt(FCol)->CellColor(FRow) : clWindow;
+    return FGrid.ValidCell(FCol, FRow) ? FGrid.ColumnAt(FCol)->CellColor(FGrid.StoreRow(FRow)) : clWindow;
 }
 
 void TCell::SetColor(TColor color)
 {
     FGrid.CheckCell(FCol, FRow);
-    FGrid.ColumnAt(FCol)->SetCellColor(FRow, color);
+    FGrid.ColumnAt(FCol)->SetCellColor(FGrid.StoreRow(FRow), color);
     FGrid.CellChanged(FCol, FRow);
 }
 
@@ -141,6 +141,9 @@ void TNextGrid::AddRow(int count)
 {
     if (count <= 0)
         return;
+    if (!FRowOrder.empty())
+        for (int row = FRowCount; row < FRowCount + count; ++row)
+            FRowOrder.push_back(row);
     FRowCount += count;
     for (int i = 0; i < FColumns.Count(); ++i)
         FColumns.Item(i)->ResizeCells(FRowCount);
@@ -157,6 +160,7 @@ void TNextGrid::ClearRows()
 {
     FRowCount = 0;
     FSelectedRow = -1;
+    std::vector<int>().swap(FRowOrder);
     for (int i = 0; i < FColumns.Count(); ++i) {
         TNxColumn* column = FColumns.Item(i);
         column->ClearCells();
@@ -167,7 +171,7 @@ void TNextGrid::ClearRows()
 
 std::string TNextGrid::Cells(int col, int row) const
 {
-    return ValidCell(col, row) ? ColumnAt(col)->CellText(row) : std::string();
+    return ValidCell(col, row) ? ColumnAt(col)->CellText(StoreRow(row)) : std::string();
 }
 
 std::string TNextGrid::DisplayCells(int col, int row) const
@@ -175,7 +179,7 @@ std::string TNextGrid::DisplayCells(int col, int row) const
     if (!ValidCell(col, row))
         return {};
     const TNxColumn* column = ColumnAt(col);
-    return column->IsCheckBox() ? column->CellText(row) : column->DisplayText(row);
+    return column->IsCheckBox() ? column->CellText(StoreRow(row)) : column->DisplayText(StoreRow(row));
 }
 
 std::vector<int> TNextGrid::ShownColumns() const
@@ -198,14 +202,14 @@ void TNextGrid::CheckCell(int col, int row) const
 void TNextGrid::SetCells(int col, int row, std::string_view text)
 {
     CheckCell(col, row);
-    ColumnAt(col)->SetCellText(row, text);
+    ColumnAt(col)->SetCellText(StoreRow(row), text);
     CellChanged(col, row);
 }
 
 void TNextGrid::SetCellNumber(int col, int row, double value)
 {
     CheckCell(col, row);
-    ColumnAt(col)->SetCellNumber(row, value);
+    ColumnAt(col)->SetCellNumber(StoreRow(row), value);
     CellChanged(col, row);
 }
 
@@ -237,7 +241,7 @@ bool TNextGrid::UserToggleCell(int col, int row)
     // The handler may have changed the grid.
     if (!accept || !ValidCell(col, row) || ColumnAt(col) != column)
         return false;
-    box->Toggle(row);
+    box->Toggle(StoreRow(row));
     CellChanged(col, row);
     if (OnAfterEdit)
         OnAfterEdit(this, col, row);
@@ -265,7 +269,7 @@ int TNextGrid::UserCheckColumn(int col, bool checked)
             ~TBracket() { Grid.EndUpdate(); }
         } bracket(*this);
         for (int row = 0; row < rows; ++row) {
-            if (box->CellChecked(row) == checked)
+            if (box->CellChecked(StoreRow(row)) == checked)
                 continue;
             bool accept = true;
             if (OnBeforeEdit)
@@ -275,7 +279,7 @@ int TNextGrid::UserCheckColumn(int col, bool checked)
                 break;
             if (!accept)
                 continue;
-            box->Toggle(row);
+            box->Toggle(StoreRow(row));
             ++changed;
         }
         if (changed)
@@ -294,7 +298,7 @@ TCheckBoxState TNextGrid::ColumnCheckState(int col) const
         return cbUnchecked;
     int ticked = 0;
     for (int row = 0; row < rows; ++row)
-        ticked += column->CellChecked(row) ? 1 : 0;
+        ticked += column->CellChecked(StoreRow(row)) ? 1 : 0;
     return ticked == 0 ? cbUnchecked : ticked == rows ? cbChecked : cbGrayed;
 }
 
@@ -314,8 +318,19 @@ int TNextGrid::TickColumn() const
 
 void TNextGrid::UserClickedHeader(int index)
 {
+    TNxColumn* column = ColumnAt(index);
     if (IsTickColumn(index))
         UserCheckColumn(index, ColumnCheckState(index) != cbChecked);
+    else if (column && (column->Options() & coCanSort))
+        SortColumn(index, index != FSortColumn || !FSortAscending);
+    ApplySortIndicator(); // the header turns it on any click
+}
+
+void TNextGrid::ApplySortIndicator()
+{
+    QHeaderView* header = FImpl->View->horizontalHeader();
+    header->setSortIndicatorShown(FSortColumn >= 0);
+    header->setSortIndicator(FSortColumn, FSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void TNextGrid::SetFooterRows(int count)
@@ -373,6 +388,8 @@ void TNextGrid::Flush()
     if (dirty & dLook)
         ApplyLook();
     if (dirty & dStructure) {
+        if (FSortColumn >= 0 || !FRowOrder.empty())
+            ApplyOrder();
         view.Applying = true;
         view.Model()->Reset();
         FImpl->Footer->Model()->Reset();
@@ -427,6 +444,8 @@ void TNextGrid::ColumnAdded(TNxColumn& column)
 void TNextGrid::ColumnsCleared()
 {
     FOrder.clear();
+    std::vector<int>().swap(FRowOrder);
+    FSortColumn = FRowNumberColumn = -1;
     MarkDirty(dStructure);
 }
 
@@ -511,6 +530,7 @@ void TNextGrid::ApplyGeometry()
             header->moveSection(header->visualIndex(index), position);
     }
     view.Applying = false;
+    ApplySortIndicator();
     FImpl->Frame->SyncFooterColumns();
 }
 

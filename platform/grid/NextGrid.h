@@ -138,6 +138,23 @@ public:
     // Scrolls the view so that the row is shown.
     void ScrollToRow(int row);
 
+    // Sorting puts the rows above the footer rows in the order of a column's
+    // cells (see TNxColumn::SortKeys), equal cells in the order the rows were
+    // added; col -1 restores that order. Only the order changes, no cell moves,
+    // and Cells, SetCells and the other row numbers follow the order shown. A
+    // sorted grid stays sorted: rows added are put in order when the update
+    // bracket closes. A header click on a column with coCanSort sorts by it,
+    // ascending, then descending at the next click.
+    void SortColumn(int col, bool ascending);
+    // -1 when the rows are in the order they were added.
+    int SortedColumn() const { return FSortColumn; }
+    bool SortAscending() const { return FSortAscending; }
+    // A text column that numbers the rows above the footer rows 1, 2, 3, ...
+    // as shown: it sorts by those numbers, and each sort numbers the rows
+    // again. -1: none; forgotten when the columns are cleared.
+    int RowNumberColumn() const { return FRowNumberColumn; }
+    void SetRowNumberColumn(int col);
+
 protected:
     // The frame that holds the view and its footer.
     QWidget* OuterWidget() const override;
@@ -168,6 +185,12 @@ private:
     int FooterRowCount() const { return std::min(FFooterRows, FRowCount); }
     // A column's width on screen: its Width, or what its footer texts need.
     int ShownWidth(int index) const;
+    // The place in the columns' cell stores of a row as shown.
+    int StoreRow(int row) const { return FRowOrder.empty() ? row : FRowOrder[static_cast<size_t>(row)]; }
+    // Puts the rows in the order of the sort, numbers them, keeps the selected row selected.
+    void ApplyOrder();
+    void NumberRows();
+    void ApplySortIndicator();
 
     TNxColumn* ColumnAt(int col) const;
     // EListError outside the rows and columns.
@@ -187,6 +210,10 @@ private:
     int FRowCount = 0;
     int FSelectedRow = -1;
     int FFooterRows = 0;
+    std::vector<int> FRowOrder; // the store row of each row shown; empty: the order rows were added in
+    int FSortColumn = -1;
+    bool FSortAscending = true;
+    int FRowNumberColumn = -1;
     int FUpdateCount = 0;
     unsigned FDirty = dNone;
     int FHeaderSize = 20;

@@ -7,6 +7,7 @@
 #include "platform/grid/NextGrid.h"
 #include "platform/grid/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -148,6 +149,13 @@ void TNxNumberColumn::SetCellText(int row, std::string_view text)
 void TNxNumberColumn::SetCellNumber(int row, double value)
 {
     FValues[static_cast<size_t>(row)] = std::isfinite(value) ? value : NoValue;
+}
+
+void TNxNumberColumn::SortKeys(std::vector<double>& keys) const
+{
+    keys.resize(FValues.size());
+    std::transform(FValues.begin(), FValues.end(), keys.begin(),
+                   [](double value) { return std::isnan(value) ? -std::numeric_limits<double>::infinity() : value; });
 }
 
 std::string TNxNumberColumn::DisplayText(int row) const

@@ -79,6 +79,9 @@ protected:
     // The text shown on screen.
     virtual std::string DisplayText(int row) const { return CellText(row); }
     virtual bool CellChecked(int row) const { return false; }
+    // A key per cell in the order the column sorts its cells: numbers by
+    // value, texts by their characters, ticks after blanks; empty cells first.
+    virtual void SortKeys(std::vector<double>& keys) const = 0;
 
     // clWindow unless the cell was given a colour.
     TColor CellColor(int row) const;
@@ -110,6 +113,7 @@ protected:
     // The text as a number: 0 when empty, EConvertError when it is no number.
     double CellFloat(int row) const override;
     void SetCellText(int row, std::string_view text) override { FCells.Set(row, text); }
+    void SortKeys(std::vector<double>& keys) const override { FCells.SortKeys(keys); }
 
 private:
     TTextCells FCells;
@@ -135,6 +139,7 @@ protected:
     void SetCellText(int row, std::string_view text) override;
     void SetCellNumber(int row, double value) override;
     std::string DisplayText(int row) const override;
+    void SortKeys(std::vector<double>& keys) const override;
 
 private:
     std::string FFormatMask;
@@ -157,6 +162,7 @@ protected:
     void SetCellText(int row, std::string_view text) override;
     std::string DisplayText(int row) const override { return {}; }
     bool CellChecked(int row) const override { return FTicks[static_cast<size_t>(row)]; }
+    void SortKeys(std::vector<double>& keys) const override { keys.assign(FTicks.begin(), FTicks.end()); }
 
 private:
     friend class TNextGrid;

@@ -2,7 +2,9 @@
 
 #include "platform/core/Exception.h"
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 #include <limits>
 
 namespace {
@@ -49,6 +51,20 @@ void TTextCells::Set(int index, std::string_view text)
     // Rewritten cells leave texts no cell holds; once they may be half of all, they go.
     if (Texts() > 2 * FCodes.Size() + 1024)
         Compact();
+}
+
+void TTextCells::SortKeys(std::vector<double>& keys) const
+{
+    // Each distinct text is ranked once; the cells take their text's rank.
+    std::vector<uint32_t> texts(Texts());
+    std::iota(texts.begin(), texts.end(), 0u);
+    std::sort(texts.begin(), texts.end(), [this](uint32_t a, uint32_t b) { return TextAt(a) < TextAt(b); });
+    std::vector<uint32_t> ranks(texts.size());
+    for (size_t rank = 0; rank < texts.size(); ++rank)
+        ranks[texts[rank]] = static_cast<uint32_t>(rank);
+    keys.resize(FCodes.Size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i] = ranks[FCodes.Get(i)];
 }
 
 uint32_t TTextCells::Intern(std::string_view text)

@@ -29,6 +29,9 @@ public:
         return std::string_view(FChars).substr(FStarts[text], FStarts[text + 1] - FStarts[text]);
     }
     void Set(int index, std::string_view text);
+    // A key per cell whose order is that of the cells' texts, byte by byte
+    // (so in code point order); the empty text has the smallest.
+    void SortKeys(std::vector<double>& keys) const;
 
 private:
     size_t Texts() const { return FStarts.size() - 1; }

@@ -429,4 +429,135 @@ TEST_F(GridFooterTest, SpaceTicksTheSelectedRowWhicheverColumnIsCurrent)
     EXPECT_EQ(after, 2);
 }
 
+// Five rows and a footer row: an id to follow each row, a text, an amount,
+// a tick and the row numbers.
+class GridSortTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Grid.reset(Create<TNextGrid>(nullptr));
+        Grid->Columns().Add<TNxTextColumn>()->SetName("id");
+        Grid->Columns().Add<TNxTextColumn>()->SetName("name");
+        Grid->Columns().Add<TNxNumberColumn>()->SetName("amount");
+        Grid->Columns().Add<TNxCheckBoxColumn>()->SetOptions(coCanClick | coCanSort | coEditing);
+        Grid->Columns().Add<TNxTextColumn>()->SetName("NumId");
+        Fill();
+    }
+    void Fill()
+    {
+        const char* rows[][4] = {{"r0", "b", "30", "True"}, {"r1", "a", "-5", "False"}, {"r2", "B", "", "True"},
+                                 {"r3", "", "12.5", "False"}, {"r4", "a", "30", "False"}, {"tot", "合计", "67.5", ""}};
+        Grid->BeginUpdate();
+        Grid->ClearRows();
+        Grid->AddRow(6);
+        for (int row = 0; row < 6; ++row) {
+            for (int col = 0; col < 4; ++col)
+                Grid->SetCells(col, row, rows[row][col]);
+            Grid->SetCells(4, row, row < 5 ? std::to_string(row + 1) : "");
+        }
+        Grid->SetFooterRows(1);
+        Grid->SetRowNumberColumn(4);
+        Grid->EndUpdate();
+    }
+    std::vector<std::string> Texts(int col)
+    {
+        std::vector<std::string> texts;
+        for (int row = 0; row < Grid->RowCount(); ++row)
+            texts.push_back(Grid->Cells(col, row));
+        return texts;
+    }
+    std::vector<std::string> Ids() { return Texts(0); }
+    QHeaderView& Header() { return *static_cast<QTableView*>(Grid->Widget())->horizontalHeader(); }
+    std::string Shown(int row)
+    {
+        return static_cast<QTableView*>(Grid->Widget())->model()->index(row, 0).data().toString().toStdString();
+    }
+
+    std::unique_ptr<TNextGrid, TFree> Grid;
+};
+
+struct TSortCase {
+    int Col;
+    bool Ascending;
+    std::vector<std::string> Ids;
+};
+
+class GridSortCaseTest : public GridSortTest, public testing::WithParamInterface<TSortCase> {};
+
+TEST_P(GridSortCaseTest, RowsFollowTheColumnAndTheFooterStaysLast)
+{
+    const TSortCase& c = GetParam();
+    Grid->SortColumn(c.Col, c.Ascending);
+    std::vector<std::string> ids = c.Ids;
+    ids.push_back("tot");
+    EXPECT_EQ(Ids(), ids);
+    EXPECT_EQ(Texts(4), (std::vector<std::string>{"1", "2", "3", "4", "5", ""})); // numbered again as shown
+    EXPECT_EQ(Shown(0), ids[0]);
+    EXPECT_EQ(Grid->SortedColumn(), c.Col);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, GridSortCaseTest,
+    testing::Values(
+        // Numbers as numbers, an empty cell first, equal ones in the order they came.
+        TSortCase{2, true, {"r2", "r1", "r3", "r0", "r4"}}, TSortCase{2, false, {"r0", "r4", "r3", "r1", "r2"}},
+        // Texts by their characters: empty, upper case before lower case.
+        TSortCase{1, true, {"r3", "r2", "r1", "r4", "r0"}}, TSortCase{1, false, {"r0", "r1", "r4", "r2", "r3"}},
+        TSortCase{3, false, {"r0", "r2", "r1", "r3", "r4"}},
+        // The row numbers as numbers: descending turns the list round.
+        TSortCase{4, false, {"r4", "r3", "r2", "r1", "r0"}}, TSortCase{-1, true, {"r0", "r1", "r2", "r3", "r4"}}));
+
+TEST_F(GridSortTest, CellsAreReadAndWrittenAsShownAndTheSelectionFollowsItsRow)
+{
+    Grid->SelectRow(1); // r1
+    Grid->SortColumn(2, true);
+    EXPECT_EQ(Grid->SelectedRow(), 1); // r1 is second now too
+    Grid->SortColumn(2, false);
+    EXPECT_EQ(Grid->Cells(0, Grid->SelectedRow()), "r1");
+    Grid->SetCells(1, 0, "first");
+    EXPECT_TRUE(Grid->UserToggleCell(3, 1)); // r4
+    Grid->SortColumn(-1, true);
+    EXPECT_EQ(Texts(1), (std::vector<std::string>{"first", "a", "B", "", "a", "合计"}));
+    EXPECT_EQ(Texts(3), (std::vector<std::string>{"True", "False", "True", "False", "True", "False"}));
+    EXPECT_EQ(Grid->Cells(0, Grid->SelectedRow()), "r1");
+}
+
+TEST_F(GridSortTest, ASortedGridSortsTheRowsFilledIn)
+{
+    Grid->SortColumn(2, true);
+    Fill();
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"r2", "r1", "r3", "r0", "r4", "tot"}));
+    EXPECT_EQ(Texts(4), (std::vector<std::string>{"1", "2", "3", "4", "5", ""}));
+    Grid->Columns().Clear(); // new columns forget the sort
+    EXPECT_EQ(Grid->SortedColumn(), -1);
+    EXPECT_EQ(Grid->RowNumberColumn(), -1);
+    EXPECT_THROW(Grid->SortColumn(0, true), EListError);
+}
+
+TEST_F(GridSortTest, HeaderClicksSortAscendingThenDescending)
+{
+    QWidget& frame = *Grid->Widget()->parentWidget();
+    frame.resize(500, 300);
+    frame.show();
+    QApplication::processEvents();
+    ClickHeaderSection(Header(), 2);
+    EXPECT_EQ(Grid->SortedColumn(), 2);
+    EXPECT_TRUE(Grid->SortAscending());
+    EXPECT_TRUE(Header().isSortIndicatorShown());
+    EXPECT_EQ(Header().sortIndicatorSection(), 2);
+    EXPECT_EQ(Ids().front(), "r2");
+    ClickHeaderSection(Header(), 2);
+    EXPECT_FALSE(Grid->SortAscending());
+    EXPECT_EQ(Header().sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(Ids().front(), "r0");
+
+    ClickHeaderSection(Header(), 3); // the tick column's header ticks, it does not sort
+    EXPECT_EQ(Texts(3), (std::vector<std::string>{"True", "True", "True", "True", "True", "False"}));
+    EXPECT_EQ(Grid->SortedColumn(), 2);
+    EXPECT_EQ(Header().sortIndicatorSection(), 2);
+    Grid->Columns()[1]->SetOptions(coCanClick); // nor does a column without coCanSort
+    ClickHeaderSection(Header(), 1);
+    EXPECT_EQ(Grid->SortedColumn(), 2);
+}
+
 } // namespace
