@@ -1,7 +1,7 @@
 #pragma once
 // What the budget window keeps for its user between runs, in the user's
 // settings: its place, size and maximised state, the left pane's width, and for
-// each layout of the list the grid's column widths and order. A layout's
+// each layout of the list the grid's column widths, order and sort. A layout's
 // section may hold more of that layout's settings (see GridSection).
 
 #include "platform/core/UserSettings.h"
@@ -26,11 +26,11 @@ public:
     void RestoreWindow(TbfrmBudgetConfirm& window) const;
     void SaveWindow(const TbfrmBudgetConfirm& window);
 
-    // Keeps the widths and order of the grid's columns as the layout's, when the
-    // grid holds that layout's columns (see RestoreGrid).
+    // Keeps the widths, order and sort of the grid's columns as the layout's,
+    // when the grid holds that layout's columns (see RestoreGrid).
     void SaveGrid(const TNextGrid& grid);
-    // Gives the columns just built for a layout their remembered widths and
-    // order, and notes that the grid now holds that layout.
+    // Gives the columns just built for a layout their remembered widths, order
+    // and sort, and notes that the grid now holds that layout.
     void RestoreGrid(TNextGrid& grid, bool detail);
 
     // Writes the settings file; false when it could not be written.

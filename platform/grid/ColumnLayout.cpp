@@ -53,6 +53,20 @@ void RestoreOrder(TNextGrid& grid, const std::string& text)
         order[i]->SetPosition(static_cast<int>(i));
 }
 
+const char* const Ascending = "asc";
+const char* const Descending = "desc";
+
+void RestoreSort(TNextGrid& grid, const std::string& text)
+{
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos)
+        return;
+    const std::string direction = text.substr(colon + 1);
+    TNxColumn* column = grid.Columns().FindColumn(text.substr(0, colon));
+    if (column && (column->Options() & coCanSort) && (direction == Ascending || direction == Descending))
+        grid.SortColumn(column->Index(), direction == Ascending);
+}
+
 } // namespace
 
 void SaveColumnLayout(const TNextGrid& grid, TUserSettings& settings, const std::string& section)
@@ -64,6 +78,10 @@ void SaveColumnLayout(const TNextGrid& grid, TUserSettings& settings, const std:
     }
     settings.Write(section, "Widths", JoinNames(widths));
     settings.Write(section, "Order", JoinNames(order));
+    const int sorted = grid.SortedColumn();
+    settings.Write(section, "Sort",
+                   sorted < 0 ? std::string()
+                              : grid.Columns()[sorted]->Name() + ":" + (grid.SortAscending() ? Ascending : Descending));
 }
 
 void RestoreColumnLayout(TNextGrid& grid, const TUserSettings& settings, const std::string& section)
@@ -73,5 +91,7 @@ void RestoreColumnLayout(TNextGrid& grid, const TUserSettings& settings, const s
         RestoreWidths(grid, *widths);
     if (const auto order = settings.Read(section, "Order"))
         RestoreOrder(grid, *order);
+    if (const auto sort = settings.Read(section, "Sort"))
+        RestoreSort(grid, *sort);
     grid.EndUpdate();
 }

@@ -80,6 +80,33 @@ TEST(ColumnLayout, StoredWidthsAndOrderApplyByNameOnly)
     EXPECT_EQ(settings.Read("h", "Widths"), "a:75,d:140,c:75,b:75");
 }
 
+TEST(ColumnLayout, SortIsKeptByNameAndDirection)
+{
+    std::unique_ptr<TNextGrid, TFree> grid(Create<TNextGrid>(nullptr));
+    for (const char* name : {"a", "b"})
+        grid->Columns().Add<TNxTextColumn>()->SetName(name);
+    TUserSettings settings(File);
+    SaveColumnLayout(*grid, settings, "g");
+    EXPECT_EQ(settings.Read("g", "Sort"), "");
+    grid->SortColumn(1, false);
+    SaveColumnLayout(*grid, settings, "g");
+    EXPECT_EQ(settings.Read("g", "Sort"), "b:desc");
+
+    const std::pair<const char*, int> stored[] = {{"b:desc", 1}, {"A:asc", 0}, {"x:asc", -1}, {"b:up", -1},
+                                                  {"b", -1},      {"", -1}};
+    for (const auto& [text, sorted] : stored) {
+        grid->SortColumn(-1, true);
+        settings.Write("g", "Sort", text);
+        RestoreColumnLayout(*grid, settings, "g");
+        EXPECT_EQ(grid->SortedColumn(), sorted) << text;
+    }
+    EXPECT_TRUE(grid->SortAscending());
+    grid->Columns()[0]->SetOptions(coCanClick); // a column the user may not sort by
+    settings.Write("g", "Sort", "a:asc");
+    RestoreColumnLayout(*grid, settings, "g");
+    EXPECT_EQ(grid->SortedColumn(), -1);
+}
+
 class FormPlacementTest : public testing::Test {
 protected:
     void SetUp() override
