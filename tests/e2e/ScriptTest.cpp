@@ -175,6 +175,28 @@ TEST_F(ScriptTest, ConfirmingTwoDetailRows)
               "False\t合计\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t668656.86\t536571.89\t132084.97\t\t\t\t\t\t\t\t\t\n");
 }
 
+// The message strip follows the ticks with their count and sums, never counting
+// the totals row, and says nothing once nothing is ticked.
+TEST_F(ScriptTest, StripSumsTheTickedRows)
+{
+    const TRun run = Run("open TbfrmBudgetConfirm\n"
+                         "click rbtnDetail\n"
+                         "tick 0\n"
+                         "tick 2\n"
+                         "click tbtnConfirm\n"
+                         "expect-text MessageStrip 已确认2条\n"
+                         "tick 0\n"
+                         "tick 2\n"
+                         "expect-text MessageStrip 已选2行，预算金额576,858.33，财政金额467,906.59\n"
+                         "untick 0\n"
+                         "expect-text MessageStrip 已选1行，预算金额572,937.76，财政金额464,652.52\n"
+                         "click pmuAll\n"
+                         "expect-text MessageStrip 已选3行，预算金额668,656.86，财政金额536,571.89\n"
+                         "click pmuClear\n"
+                         "expect-text MessageStrip\n");
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+}
+
 // Choosing a radio group item rebuilds the tree: a unit entered by itself
 // (replaceflag 1) shows only under "显示全部单位".
 TEST_F(ScriptTest, ChoosingTheUnitSetRebuildsTheTree)
