@@ -133,8 +133,6 @@ void TGridModel::CellChanged(int col, int row)
     if (col < FColumns && row >= 0 && row < FRows) {
         QModelIndex at = index(row, col);
         emit dataChanged(at, at);
-        if (Column(col) && Column(col)->IsCheckBox())
-            emit headerDataChanged(Qt::Horizontal, col, col); // the header's check box
     }
 }
 

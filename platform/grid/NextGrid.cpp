@@ -421,6 +421,8 @@ void TNextGrid::CellChanged(int col, int row)
     FImpl->Footer->Model()->CellChanged(col, row);
     if (row >= FRowCount - FooterRowCount())
         ApplyGeometry();
+    else if (IsTickColumn(col))
+        FImpl->View->horizontalHeader()->viewport()->update(); // its check box; repaints once however many cells change
 }
 
 void TNextGrid::RowChanged(int row)
