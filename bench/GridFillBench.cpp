@@ -6,7 +6,7 @@
 // SQLite a plain forward-only QSqlQuery loop runs too. Prints the best times,
 // their ratios one on each line, the heap (operator new) the filled grid holds
 // per cell once the cursor is gone and the most the fill held at any moment,
-// and the time to show the last row.
+// and the time to show the last data row.
 
 #include "controls/gunNextGridManager.h"
 #include "forms/BudgetColumns.h"
@@ -329,7 +329,7 @@ void GridFill(benchmark::State& state, TBackend* backend)
         }
         QApplication::processEvents();
         start = std::chrono::steady_clock::now();
-        grid->ScrollToRow(grid->RowCount() - 1);
+        grid->ScrollToRow(grid->RowCount() - 1 - grid->FooterRows()); // the totals row is always in sight
         grid->Widget()->repaint();
         QApplication::processEvents();
         figures.ScrollMs = Seconds(start) * 1000;
@@ -448,7 +448,7 @@ void Print(const TBackend& backend)
     }
     std::printf("  grid heap per cell after the fill (cursor closed): %.1f bytes\n", f.BytesPerCell);
     std::printf("  grid heap per cell at the fill's peak: %.1f bytes\n", f.PeakBytesPerCell);
-    std::printf("  scrolling to the last row and painting it: %.1f ms\n", f.ScrollMs);
+    std::printf("  scrolling to the last data row and painting it: %.1f ms\n", f.ScrollMs);
 }
 
 } // namespace
