@@ -3,8 +3,14 @@
 // (tree built, first list filled), a detail and a summary refresh of the top
 // node's list, and confirming 1,000 ticked detail rows. Generated data of
 // 10,000 units and 100,000 budget rows, on SQLite and, given --pg CONNSTR or
-// BUDGET_TEST_PG (ADO form, from scripts/pg-cluster), on PostgreSQL.
+// BUDGET_TEST_PG (ADO form, from scripts/pg-cluster), on PostgreSQL. Beside
+// them, in the same run, their floors: the detail list's SQL run through the
+// driver's C library alone (every value copied as text), and the window opened
+// on a database of 10 units, which is building the form and little else. The
+// detail refresh runs on data of six times the rows, each of the fiscal year,
+// type, class and status the window lists first: the top node lists 100,000.
 
+#include "data/untAdoConn.h"
 #include "demo/Connection.h"
 #include "demo/DemoDatabase.h"
 #include "host/ComponentLookup.h"
@@ -12,6 +18,9 @@
 #include "host/HostFrame.h"
 #include "host/ScriptPresenter.h"
 #include "host/ScriptRunner.h"
+#include "forms/BudgetListQuery.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Placeholders.h"
 
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Form.h"
@@ -25,6 +34,8 @@
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <memory>
@@ -34,27 +45,49 @@
 namespace {
 
 const DemoSize BenchSize{10000, 100000, 1};
+const DemoSize SmallSize{10, 100, 1};
+// Six regions of units: the user's one holds a sixth of the rows.
+const DemoSize WideSize{10000, 600000, 1};
 constexpr int TickedRows = 1000;
+
+// Best times of this run, in milliseconds.
+struct TFigures {
+    double Open = 0, OpenSmall = 0, Detail = 0, DetailAlone = 0;
+    int DetailRows = 0;
+};
 
 struct TBackend {
     std::string Name;
-    std::string HostConnection; // ADO form, for the host
-    QString Driver;             // for resetting rows beside the host
+    std::string HostConnection;  // ADO form, for the host
+    std::string SmallConnection; // the database of SmallSize
+    std::string WideConnection;  // every budget row listed under the top node
+    QString WidePath;            // SQLite
+    QString Driver;              // for resetting rows beside the host
     PgConnectionParams Pg;
     QString SqlitePath;
+    TFigures Figures;
 };
+
+void Best(double& slot, double ms)
+{
+    if (slot == 0 || ms < slot)
+        slot = ms;
+}
 
 // The host with the budget window, and the script runner that drives it.
 class TBenchHost {
 public:
-    explicit TBenchHost(const TBackend& backend) : FBackend(backend)
+    enum TData { dBench, dSmall, dWide };
+    explicit TBenchHost(const TBackend& backend, TData data = dBench) : FBackend(backend)
     {
         THostOptions options;
         options.UnitCode = "320001";
         options.DeptClass = "1";
         options.Office = "06";
         options.Year = 2025;
-        options.ConnectionString = backend.HostConnection;
+        options.ConnectionString = data == dSmall  ? backend.SmallConnection
+                                   : data == dWide ? backend.WideConnection
+                                                   : backend.HostConnection;
         options.PlugInPath = BUDGET_PLUGIN;
         auto presenter = std::make_unique<TScriptPresenter>();
         FPresenter = presenter.get();
@@ -124,37 +157,144 @@ private:
     std::unique_ptr<TScriptRunner> FRunner;
 };
 
-void OpenWindow(benchmark::State& state, const TBackend* backend)
+void OpenWindow(benchmark::State& state, TBackend* backend, bool small)
 {
-    TBenchHost host(*backend);
+    TBenchHost host(*backend, small ? TBenchHost::dSmall : TBenchHost::dBench);
     int rows = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         if (!host.Step(state, "open TbfrmBudgetConfirm"))
             return;
-        state.PauseTiming();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        Best(small ? backend->Figures.OpenSmall : backend->Figures.Open, ms);
         rows = host.Grid() ? host.Grid()->RowCount() : 0;
-        const bool closed = host.Step(state, "close");
-        state.ResumeTiming();
-        if (!closed)
+        if (!host.Step(state, "close"))
             return;
     }
     state.counters["grid rows"] = rows;
 }
 
 // A refresh of the top node's list (every unit of the user's region) in one layout.
-void Refresh(benchmark::State& state, const TBackend* backend, const char* layout, const char* other)
+void Refresh(benchmark::State& state, TBackend* backend, const char* layout, const char* other)
 {
-    TBenchHost host(*backend);
+    const bool detail = std::string(layout) == "rbtnDetail";
+    TBenchHost host(*backend, detail ? TBenchHost::dWide : TBenchHost::dBench);
     if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top"))
         return;
     for (auto _ : state) {
-        state.PauseTiming();
-        const bool switched = host.Step(state, std::string("click ") + other);
-        state.ResumeTiming();
-        if (!switched || !host.Step(state, std::string("click ") + layout))
+        if (!host.Step(state, std::string("click ") + other))
             return;
+        QElapsedTimer timer;
+        timer.start();
+        if (!host.Step(state, std::string("click ") + layout))
+            return;
+        const double ms = timer.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        if (detail)
+            Best(backend->Figures.Detail, ms);
     }
-    state.counters["grid rows"] = host.Grid() ? host.Grid()->RowCount() : 0;
+    const int rows = host.Grid() ? host.Grid()->RowCount() : 0;
+    if (detail)
+        backend->Figures.DetailRows = rows;
+    state.counters["grid rows"] = rows;
+}
+
+// The detail list of the top node as the window asks for it after
+// "select-node top" and "click rbtnDetail" with the host's default settings.
+TBudgetSql TopDetailQuery(const TBackend& backend)
+{
+    TAdoConn connection(nullptr);
+    connection.SetConnectionString(backend.WideConnection);
+    TBudgetListFilter filter;
+    filter.Year = 2025;
+    filter.DeptClass = "1";
+    filter.BType = "1";
+    filter.DeptPrefix = "320";
+    filter.Status = TStatusFilter::Unconfirmed;
+    filter.Office = "06";
+    return DetailListQuery(&connection, filter);
+}
+
+// The floor of the detail refresh: its SQL through the driver's C library,
+// every value copied as text.
+void DetailSqlAlone(benchmark::State& state, TBackend* backend)
+{
+    const TBudgetSql query = TopDetailQuery(*backend);
+    const bool sqlite = backend->Driver == QLatin1String("QSQLITE");
+    const TPositionalText statement = ToPositional(query.Text, sqlite ? TMarkers::Question : TMarkers::Numbered);
+    std::vector<std::string> values;
+    for (const std::string& name : statement.Names)
+        for (const TParamValue& param : query.Params)
+            if (SameTextAscii(param.Name, name)) {
+                values.push_back(param.Value.ToString());
+                break;
+            }
+    sqlite3* lite = nullptr;
+    PGconn* pg = nullptr;
+    if (sqlite) {
+        sqlite3_open_v2(backend->WidePath.toStdString().c_str(), &lite, SQLITE_OPEN_READONLY, nullptr);
+    } else {
+        const TConnectionProperties written = TConnectionProperties::Parse(backend->WideConnection);
+        const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+        const std::string texts[] = {written.Value("Data Source"), written.Value("Port"),
+                                     written.Value("Initial Catalog"), written.Value("User ID"),
+                                     written.Value("Password")};
+        const char* given[] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(),
+                               texts[4].c_str(), nullptr};
+        pg = PQconnectdbParams(keys, given, 0);
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        std::vector<std::string> row;
+        rows = 0;
+        if (sqlite) {
+            sqlite3_stmt* prepared = nullptr;
+            if (sqlite3_prepare_v2(lite, statement.Text.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+                state.SkipWithError(sqlite3_errmsg(lite));
+                break;
+            }
+            for (size_t i = 0; i < values.size(); ++i)
+                sqlite3_bind_text(prepared, static_cast<int>(i) + 1, values[i].c_str(), -1, SQLITE_STATIC);
+            row.resize(static_cast<size_t>(sqlite3_column_count(prepared)));
+            for (; sqlite3_step(prepared) == SQLITE_ROW; ++rows)
+                for (size_t i = 0; i < row.size(); ++i) {
+                    const unsigned char* text = sqlite3_column_text(prepared, static_cast<int>(i));
+                    row[i].assign(text ? reinterpret_cast<const char*>(text) : "",
+                                  static_cast<size_t>(sqlite3_column_bytes(prepared, static_cast<int>(i))));
+                }
+            sqlite3_finalize(prepared);
+        } else {
+            std::vector<const char*> given;
+            for (const std::string& value : values)
+                given.push_back(value.c_str());
+            PGresult* result = PQexecParams(pg, statement.Text.c_str(), static_cast<int>(given.size()), nullptr,
+                                            given.data(), nullptr, nullptr, 0);
+            if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+                state.SkipWithError(PQerrorMessage(pg));
+                PQclear(result);
+                break;
+            }
+            rows = PQntuples(result);
+            row.resize(static_cast<size_t>(PQnfields(result)));
+            for (int r = 0; r < rows; ++r)
+                for (size_t i = 0; i < row.size(); ++i)
+                    row[i].assign(PQgetvalue(result, r, static_cast<int>(i)),
+                                  static_cast<size_t>(PQgetlength(result, r, static_cast<int>(i))));
+            PQclear(result);
+        }
+        const double ms = timer.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        Best(backend->Figures.DetailAlone, ms);
+    }
+    if (lite)
+        sqlite3_close(lite);
+    if (pg)
+        PQfinish(pg);
+    state.counters["rows"] = rows;
 }
 
 void ConfirmTicked(benchmark::State& state, const TBackend* backend)
@@ -193,19 +333,41 @@ void ConfirmTicked(benchmark::State& state, const TBackend* backend)
     state.counters["grid rows after"] = listed;
 }
 
-bool Generate(ScopedConnection& connection, const std::string& where)
+// Every budget row of the fiscal year, type, class and status the window lists first.
+const char* const ListEveryRow = "update BusiBudget set datayear = 2025, BType = '1', deptclass = '1', status = '0'";
+
+bool Generate(ScopedConnection& connection, const std::string& where, const DemoSize& size, bool wide = false)
 {
     QElapsedTimer timer;
     timer.start();
     QString error;
-    if (!CreateDemoDatabase(connection.Db(), BenchSize, &error)) {
+    if (!CreateDemoDatabase(connection.Db(), size, &error)) {
         std::fprintf(stderr, "bench_window: cannot create the data on %s: %s\n", where.c_str(),
                      error.toStdString().c_str());
         return false;
     }
-    std::fprintf(stderr, "bench_window: %d units and %d budget rows generated on %s in %.1f s\n", BenchSize.Units,
-                 BenchSize.BudgetRows, where.c_str(), timer.elapsed() / 1000.0);
+    std::fprintf(stderr, "bench_window: %d units and %d budget rows generated on %s in %.1f s\n", size.Units,
+                 size.BudgetRows, where.c_str(), timer.elapsed() / 1000.0);
+    QSqlQuery query(connection.Db());
+    if (wide && (!query.exec(QString::fromLatin1(ListEveryRow)) ||
+                 !query.exec(QStringLiteral("update pubdept set deptclass = '1'")))) {
+        std::fprintf(stderr, "bench_window: %s\n", query.lastError().text().toStdString().c_str());
+        return false;
+    }
     return true;
+}
+
+// A SQLite file of that size in the folder; its host connection string.
+std::string CreateSqlite(const QString& path, const DemoSize& size, bool wide = false)
+{
+    ScopedConnection connection(QStringLiteral("QSQLITE"));
+    QString error;
+    if (!connection.OpenSqlite(path, &error)) {
+        std::fprintf(stderr, "bench_window: %s\n", error.toStdString().c_str());
+        return {};
+    }
+    return Generate(connection, "SQLite", size, wide) ? "Provider=SQLite;Data Source=" + path.toStdString()
+                                                      : std::string();
 }
 
 bool PrepareSqlite(TBackend& backend, const QTemporaryDir& dir)
@@ -213,17 +375,47 @@ bool PrepareSqlite(TBackend& backend, const QTemporaryDir& dir)
     backend.Name = "SQLite";
     backend.Driver = QStringLiteral("QSQLITE");
     backend.SqlitePath = dir.filePath(QStringLiteral("bench.db"));
-    backend.HostConnection = "Provider=SQLite;Data Source=" + backend.SqlitePath.toStdString();
-    ScopedConnection connection(backend.Driver);
-    QString error;
-    if (!connection.OpenSqlite(backend.SqlitePath, &error)) {
-        std::fprintf(stderr, "bench_window: %s\n", error.toStdString().c_str());
-        return false;
-    }
-    return Generate(connection, "SQLite");
+    backend.HostConnection = CreateSqlite(backend.SqlitePath, BenchSize);
+    backend.SmallConnection = CreateSqlite(dir.filePath(QStringLiteral("small.db")), SmallSize);
+    backend.WidePath = dir.filePath(QStringLiteral("wide.db"));
+    backend.WideConnection = CreateSqlite(backend.WidePath, WideSize, true);
+    return !backend.HostConnection.empty() && !backend.SmallConnection.empty() && !backend.WideConnection.empty();
 }
 
-// A fresh database budget_bench on the server of the connection string.
+// A fresh database of that name and size on the server; its host connection string.
+std::string CreatePostgres(const PgConnectionParams& admin, const QString& server, const QString& database,
+                           const DemoSize& size, bool wide = false)
+{
+    QString error;
+    {
+        ScopedConnection connection(QStringLiteral("QPSQL"));
+        if (!connection.OpenPostgres(admin, &error)) {
+            std::fprintf(stderr, "bench_window: %s\n", error.toStdString().c_str());
+            return {};
+        }
+        QSqlQuery query(connection.Db());
+        if (!query.exec("drop database if exists " + database + " with (force)") ||
+            !query.exec("create database " + database)) {
+            std::fprintf(stderr, "bench_window: %s\n", query.lastError().text().toStdString().c_str());
+            return {};
+        }
+    }
+    PgConnectionParams params = admin;
+    params.Database = database;
+    ScopedConnection connection(QStringLiteral("QPSQL"));
+    if (!connection.OpenPostgres(params, &error)) {
+        std::fprintf(stderr, "bench_window: %s\n", error.toStdString().c_str());
+        return {};
+    }
+    if (!Generate(connection, "PostgreSQL", size, wide))
+        return {};
+    QSqlQuery analyse(connection.Db());
+    analyse.exec(QStringLiteral("analyze"));
+    QString text = server;
+    text.replace(QRegularExpression(QStringLiteral("Initial Catalog=[^;]*")), "Initial Catalog=" + database);
+    return text.toStdString();
+}
+
 bool PreparePostgres(TBackend& backend, const QString& server)
 {
     backend.Name = "PostgreSQL";
@@ -234,41 +426,27 @@ bool PreparePostgres(TBackend& backend, const QString& server)
         std::fprintf(stderr, "bench_window: %s\n", error.toStdString().c_str());
         return false;
     }
-    {
-        ScopedConnection connection(backend.Driver);
-        if (!connection.OpenPostgres(admin, &error)) {
-            std::fprintf(stderr, "bench_window: %s\n", error.toStdString().c_str());
-            return false;
-        }
-        QSqlQuery query(connection.Db());
-        if (!query.exec(QStringLiteral("drop database if exists budget_bench with (force)")) ||
-            !query.exec(QStringLiteral("create database budget_bench"))) {
-            std::fprintf(stderr, "bench_window: %s\n", query.lastError().text().toStdString().c_str());
-            return false;
-        }
-    }
     backend.Pg = admin;
     backend.Pg.Database = QStringLiteral("budget_bench");
-    QString text = server;
-    text.replace(QRegularExpression(QStringLiteral("Initial Catalog=[^;]*")), QStringLiteral("Initial Catalog=budget_bench"));
-    backend.HostConnection = text.toStdString();
-    ScopedConnection connection(backend.Driver);
-    if (!connection.OpenPostgres(backend.Pg, &error)) {
-        std::fprintf(stderr, "bench_window: %s\n", error.toStdString().c_str());
-        return false;
-    }
-    return Generate(connection, "PostgreSQL");
+    backend.HostConnection = CreatePostgres(admin, server, QStringLiteral("budget_bench"), BenchSize);
+    backend.SmallConnection = CreatePostgres(admin, server, QStringLiteral("budget_bench_small"), SmallSize);
+    backend.WideConnection = CreatePostgres(admin, server, QStringLiteral("budget_bench_wide"), WideSize, true);
+    return !backend.HostConnection.empty() && !backend.SmallConnection.empty() && !backend.WideConnection.empty();
 }
 
-void Register(const TBackend* backend)
+void Register(TBackend* backend)
 {
     const std::string prefix = backend->Name + "/";
-    benchmark::RegisterBenchmark((prefix + "OpenWindow").c_str(), OpenWindow, backend)
-        ->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RegisterBenchmark((prefix + "OpenWindow").c_str(), OpenWindow, backend, false)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RegisterBenchmark((prefix + "OpenWindowOn10Units").c_str(), OpenWindow, backend, true)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark((prefix + "DetailRefresh").c_str(), Refresh, backend, "rbtnDetail", "rbtnSum")
-        ->Unit(benchmark::kMillisecond)->Iterations(5);
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RegisterBenchmark((prefix + "DetailSqlAlone").c_str(), DetailSqlAlone, backend)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark((prefix + "SummaryRefresh").c_str(), Refresh, backend, "rbtnSum", "rbtnDetail")
-        ->Unit(benchmark::kMillisecond)->Iterations(5);
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark((prefix + "Confirm1000Ticked").c_str(), ConfirmTicked, backend)
         ->Unit(benchmark::kMillisecond)->Iterations(3);
 }
@@ -305,5 +483,19 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const TBackend* backend : {&sqlite, &postgres}) {
+        const TFigures& f = backend->Figures;
+        if (backend->Name.empty() || (f.Detail == 0 && f.Open == 0))
+            continue;
+        std::printf("\n%s, best of 5:\n", backend->Name.c_str());
+        if (f.Detail > 0 && f.DetailAlone > 0) {
+            std::printf("  detail refresh of %d rows %8.1f ms, its SQL through the driver alone %8.1f ms\n",
+                        f.DetailRows, f.Detail, f.DetailAlone);
+            std::printf("  detail refresh / driver alone %.2f\n", f.Detail / f.DetailAlone);
+        }
+        if (f.Open > 0 && f.OpenSmall > 0)
+            std::printf("  open on %d units %.1f ms, on %d units %.1f ms: %.1f ms beyond building the form\n",
+                        BenchSize.Units, f.Open, SmallSize.Units, f.OpenSmall, f.Open - f.OpenSmall);
+    }
     return 0;
 }

@@ -10,6 +10,16 @@
 
 namespace {
 
+// The select (beginning with "select ") limited to at most rows rows.
+std::string AtMostRows(TAdoConn* connection, const std::string& select, int rows)
+{
+    if (IsOracle(connection))
+        return "select * from (" + select + ") where rownum <= " + std::to_string(rows);
+    if (IsSqlServer(connection) || IsAccess(connection))
+        return "select top " + std::to_string(rows) + select.substr(6);
+    return select + " limit " + std::to_string(rows);
+}
+
 std::string UnitCodeOf(TFieldRecord* unit)
 {
     std::string code;
@@ -38,8 +48,10 @@ bool IsSingleUnitScope(TFieldRecord* unit)
     try {
         TAdoConn* connection = DefConnection();
         const std::string prefix = ParentPrefix(UnitCodeOf(unit));
+        // Three rows tell "more than two" as well as all of them.
         IPtr<IARQuery> query;
-        if (!OpenDefSql("select * from pubdept where " + PrefixLikeCondition(connection, "eid", "eid"),
+        if (!OpenDefSql(AtMostRows(connection, "select eid from pubdept where " +
+                                                   PrefixLikeCondition(connection, "eid", "eid"), 3),
                         {{"eid", PrefixLikePattern(connection, prefix)}}, query))
             return false;
         return query->GetDataSet()->RecordCount() <= 2;

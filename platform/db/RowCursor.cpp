@@ -29,6 +29,15 @@ const void* DriverHandle(const std::string& connectionName, std::initializer_lis
 
 thread_local std::vector<std::string> StreamingConnections;
 
+// A query runs once more on a connection opened again; any other statement
+// (a write) is not repeated: it may have taken effect before the loss.
+TStatementKind KindOf(const std::string& sql)
+{
+    const size_t start = sql.find_first_not_of(" \t\r\n(");
+    const std::string word = LowerCaseAscii(sql.substr(start == std::string::npos ? sql.size() : start, 6));
+    return word == "select" || word.rfind("with", 0) == 0 ? TStatementKind::Read : TStatementKind::Write;
+}
+
 } // namespace
 
 TStreamingMark::TStreamingMark(std::string connectionName) : FName(std::move(connectionName))
@@ -57,8 +66,7 @@ TRowCursor::TRowCursor(TADOConnection* connection, const std::string& sql, const
 {
     TConnectionLink link;
     link.Set(connection);
-    // A lost connection is opened again for the statement, as for any read.
-    link.Run("TRowCursor", TStatementKind::Read, [&](const std::string& name) {
+    link.Run("TRowCursor", KindOf(sql), [&](const std::string& name) {
         if (TStreamingMark::Streaming(name))
             throw EDatabaseError("TRowCursor: the connection is still reading the rows of a list");
         FSource.reset();
