@@ -82,6 +82,7 @@ bool THost::PrepareDatabase(std::string& error)
         connection = "Provider=SQLite;Data Source=\"" + quoted + "\"";
     }
     FDbManager->ConnectionString = connection;
+    TADOConnection::SetDefaultTimeLimits(FOptions.TimeLimits);
     // A host's main connection is open before any window asks for it.
     try {
         FDbManager->GetConnection("Def")->Open();

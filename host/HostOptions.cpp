@@ -1,6 +1,7 @@
 #include "host/HostOptions.h"
 
 #include "host/Script.h"
+#include "host/SettingsText.h"
 
 #include "platform/core/IniFile.h"
 
@@ -30,10 +31,35 @@ bool ReadNumber(TIniFile& ini, const std::string& section, const std::string& ke
     return false;
 }
 
+// A time limit: whole seconds, none below 0.
+bool IsSeconds(const std::string& text, int& seconds)
+{
+    int value = 0;
+    if (!ParseNumber(text, value) || value < 0)
+        return false;
+    seconds = value;
+    return true;
+}
+
+bool ReadSeconds(TIniFile& ini, const std::string& key, int& seconds, std::string& error)
+{
+    const std::string text = ini.ReadString("Host", key, "");
+    if (text.empty() || IsSeconds(text, seconds))
+        return true;
+    error = "settings file: [Host] " + key + " is not a number of seconds: " + text;
+    return false;
+}
+
 bool ReadSettingsFile(const std::string& path, THostOptions& o, std::string& error)
 {
-    if (!std::filesystem::is_regular_file(path) || !std::ifstream(path).good()) {
+    std::ifstream file(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(path) || !file.good()) {
         error = "cannot read the settings file " + path;
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!CheckSettingsText(bytes, error)) {
+        error = "settings file " + path + ": " + error;
         return false;
     }
     std::unique_ptr<TIniFile, TFree> ini(Create<TIniFile>(path));
@@ -48,7 +74,11 @@ bool ReadSettingsFile(const std::string& path, THostOptions& o, std::string& err
     p.ReportDeleted = ini->ReadString("SysParam", "ReportDeleted", p.ReportDeleted);
     p.HeadUnitSwitch = ini->ReadString("SysParam", "HeadUnitSwitch", p.HeadUnitSwitch);
     p.OfficeMode = ini->ReadString("SysParam", "OfficeMode", p.OfficeMode);
+    TTimeLimits& limits = o.TimeLimits;
     return ReadNumber(*ini, "Host", "Year", o.Year, error) &&
+           ReadSeconds(*ini, "ConnectTimeout", limits.ConnectSeconds, error) &&
+           ReadSeconds(*ini, "LockTimeout", limits.LockSeconds, error) &&
+           ReadSeconds(*ini, "CommandTimeout", limits.CommandSeconds, error) &&
            ReadNumber(*ini, "SysParam", "DefaultBudgetType", p.DefaultBudgetType, error) &&
            ReadNumber(*ini, "SysParam", "OwnOfficeRule", p.OwnOfficeRule, error);
 }
@@ -76,6 +106,13 @@ std::string HostUsage()
            "                     the database's error and code), Qt's messages; passwords\n"
            "                     never appear; the settings file's [Host] Log=FILE does the\n"
            "                     same (default: warnings and errors on stderr)\n"
+           "  --connect-timeout S  seconds to connect to the database server (default 15)\n"
+           "  --lock-timeout S     seconds a statement waits for a lock that another\n"
+           "                       connection holds (default 5)\n"
+           "  --command-timeout S  seconds a statement may run (default 0: no limit);\n"
+           "                       the settings file's [Host] ConnectTimeout=, LockTimeout=\n"
+           "                       and CommandTimeout= do the same; a connection string's\n"
+           "                       Connect Timeout, Lock Timeout and Command Timeout win\n"
            "  --help             show this text\n"
            "Options override the settings file, which overrides the defaults: unit 320001,\n"
            "department class 1, office 06, year 2025.\n"
@@ -87,7 +124,7 @@ bool ParseHostOptions(const std::vector<std::string>& args, const std::string& e
 {
     static const char* const valued[] = {"--unit", "--deptclass", "--office", "--year", "--db",
                                          "--settings", "--plugin", "--open", "--screenshot", "--script",
-                                         "--log"};
+                                         "--log", "--connect-timeout", "--lock-timeout", "--command-timeout"};
     std::map<std::string, std::string> given;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -134,6 +171,11 @@ bool ParseHostOptions(const std::vector<std::string>& args, const std::string& e
         else if (name == "--log") options.LogFile = value;
         else if (name == "--year" && !ParseNumber(value, options.Year)) {
             error = "not a year: " + value;
+            return false;
+        } else if ((name == "--connect-timeout" && !IsSeconds(value, options.TimeLimits.ConnectSeconds)) ||
+                   (name == "--lock-timeout" && !IsSeconds(value, options.TimeLimits.LockSeconds)) ||
+                   (name == "--command-timeout" && !IsSeconds(value, options.TimeLimits.CommandSeconds))) {
+            error = "not a number of seconds for " + name + ": " + value;
             return false;
         }
     }

@@ -10,10 +10,18 @@
 //   Db=Provider=SQLite;Data Source=/path/budget-demo.db
 //   PlugIn=/path/libBudgetConfirm.so
 //   Log=/path/budget-host.log   diagnostics log (default: warnings and errors on stderr)
+//   ConnectTimeout=15      seconds to connect to the database server
+//   LockTimeout=5          seconds a statement waits for a lock held by another user
+//   CommandTimeout=0       seconds a statement may run (0: no limit)
+//                          (a connection string's Connect/Lock/Command Timeout wins)
 //   [SysParam]
 //   AskBeforeDelete=1  DefaultBudgetType=1  ReportDeleted=1
 //   HeadUnitSwitch=0   OfficeMode=0         OwnOfficeRule=0
 // Without --settings, budget-host.ini beside the executable is read when present.
+// A file that is not text in UTF-8 or GB18030, or has a line that is neither a
+// section, a key nor a comment, is refused with the line's number.
+
+#include "platform/db/TimeLimits.h"
 
 #include <string>
 #include <vector>
@@ -39,6 +47,7 @@ struct THostOptions {
     std::string ScreenshotFile;    // saved once the window is open, then the host quits
     std::string ScriptFile;        // replayed offscreen, then the host quits
     std::string LogFile;           // the diagnostics log; empty: warnings and errors on stderr
+    TTimeLimits TimeLimits;        // of the connections whose string names none
     bool Help = false;
     THostSystemParameters SysParam;
 };
@@ -47,8 +56,9 @@ struct THostOptions {
 std::string HostUsage();
 
 // False with a message in error for an unknown option, a missing value, a
-// settings file that cannot be read, a number (year, DefaultBudgetType,
-// OwnOfficeRule) that is not one, or --script together with --screenshot.
+// settings file that cannot be read or is refused, a number (year,
+// DefaultBudgetType, OwnOfficeRule, a time limit) that is not one, or
+// --script together with --screenshot.
 // exeDir is where budget-host.ini is looked for.
 bool ParseHostOptions(const std::vector<std::string>& args, const std::string& exeDir,
                       THostOptions& options, std::string& error);

@@ -109,7 +109,8 @@ int main(int argc, char** argv)
     }
     THost host(options, exePath, std::move(presenter)); // owns the presenter
     // Unattended runs stop at the first failure; an interactive frame stays up with the message.
-    if (!host.PrepareDatabase(error)) {
+    const bool databaseReady = host.PrepareDatabase(error);
+    if (!databaseReady) {
         std::cerr << "budget-host: " << error << "\n";
         if (scripted || unattended)
             return 1;
@@ -128,7 +129,7 @@ int main(int argc, char** argv)
         return result;
     }
 
-    int exitCode = 0;
+    int exitCode = databaseReady ? 0 : 1;
     if (unattended) {
         QTimer::singleShot(500, [&] {
             if (SaveScreenshot(host.Frame(), options.ScreenshotFile)) {
