@@ -9,7 +9,14 @@
 // on a database of 10 units, which is building the form and little else. The
 // detail refresh runs on data of six times the rows, each of the fiscal year,
 // type, class and status the window lists first: the top node lists 100,000.
+// --rows N generates N budget rows instead of 100,000 for the others.
+//
+// Confirms with their refresh (1,000 and every listed detail row, every
+// summary group of the top node) are each measured beside their floor: the
+// same statements, as the window builds them, straight through sqlite3 or
+// libpq in one transaction, and the refresh's queries read to their end.
 
+#include "bench/DirectSql.h"
 #include "data/untAdoConn.h"
 #include "demo/Connection.h"
 #include "demo/DemoDatabase.h"
@@ -19,9 +26,11 @@
 #include "host/ScriptPresenter.h"
 #include "host/ScriptRunner.h"
 #include "forms/BudgetListQuery.h"
+#include "forms/BudgetWriteSql.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Placeholders.h"
 
+#include "platform/core/SystemInfo.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Form.h"
 
@@ -38,13 +47,15 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-const DemoSize BenchSize{10000, 100000, 1};
+DemoSize BenchSize{10000, 100000, 1};
 const DemoSize SmallSize{10, 100, 1};
 // Six regions of units: the user's one holds a sixth of the rows.
 const DemoSize WideSize{10000, 600000, 1};
@@ -333,6 +344,191 @@ void ConfirmTicked(benchmark::State& state, const TBackend* backend)
     state.counters["grid rows after"] = listed;
 }
 
+// Mean milliseconds per iteration of each confirm and of its floor, by name.
+std::map<std::string, double> ConfirmFigures;
+
+std::unique_ptr<TDirectSql> Direct(const TBackend& backend)
+{
+    if (backend.Driver == QLatin1String("QSQLITE"))
+        return OpenDirectSqlite(backend.SqlitePath.toStdString());
+    return OpenDirectPostgres(backend.Pg);
+}
+
+// The list the window shows for the top node: what its statements are built from.
+TBudgetListFilter TopNodeFilter(bool unconfirmed)
+{
+    TBudgetListFilter filter;
+    filter.Year = 2025;
+    filter.DeptClass = "1";
+    filter.BType = "1";
+    filter.DeptPrefix = "320";
+    filter.Status = unconfirmed ? TStatusFilter::Unconfirmed : TStatusFilter::Any;
+    filter.OfficeMode = true;
+    filter.Office = "06";
+    return filter;
+}
+
+TBudgetGroupScope TopNodeScope()
+{
+    return {"1", "1", false, "06", 2025};
+}
+
+// A write and its refresh as the window's statements.
+struct TWriteStatements {
+    std::vector<TBudgetSql> Write, Refresh;
+};
+
+TWriteStatements DetailConfirmStatements(TAdoConn* dialect, const std::vector<std::string>& ids)
+{
+    const TBudgetSql rows = RowsCondition(2025, "0", ids);
+    const TBudgetWriter writer{"06", OsUserName(), MachineName()};
+    return {{RowsNow(2025, ids), LogInsert("1", writer, rows), StatusUpdate("1", rows)},
+            {DetailListQuery(dialect, TopNodeFilter(true))}};
+}
+
+TWriteStatements SummaryConfirmStatements(TAdoConn* dialect, const std::vector<TBudgetGroupKey>& keys)
+{
+    const TBudgetSql rows = GroupsCondition(dialect, TopNodeScope(), "0", keys);
+    const TBudgetWriter writer{"06", OsUserName(), MachineName()};
+    return {{GroupsNow(dialect, TopNodeScope(), keys), LogInsert("1", writer, rows), StatusUpdate("1", rows)},
+            {SummaryListQuery(dialect, TopNodeFilter(true)), SummaryRowCountQuery(dialect, TopNodeFilter(true))}};
+}
+
+// The budget ids of the top node's unconfirmed rows, to put them back after a confirm.
+std::vector<QString> UnconfirmedIds(const TBackend& backend)
+{
+    std::vector<std::string> ids;
+    Direct(backend)->Run("select budgid from BusiBudget where datayear = 2025 and BType = '1' and deptclass = '1' "
+                         "and eid like '320%' and status = '0'",
+                         {}, &ids);
+    std::vector<QString> result;
+    for (const std::string& id : ids)
+        result.push_back(QString::fromStdString(id));
+    return result;
+}
+
+// What one confirm benchmark ticks and how it finds its statements.
+struct TConfirmCase {
+    const char* Layout;   // rbtnDetail or rbtnSum
+    int Ticked;           // detail rows ticked one by one; 0: every row through 全选
+    std::string Figure;   // the name of its figure
+};
+
+// The ticked rows of the grid: budget ids, or the groups' codes.
+void TickedKeys(TNextGrid* grid, int rows, std::vector<std::string>& ids, std::vector<TBudgetGroupKey>& keys)
+{
+    auto cell = [grid](const char* name, int row) {
+        TNxColumn* column = grid->Columns().FindColumn(name);
+        return column ? grid->Cells(column->Index(), row) : std::string();
+    };
+    for (int row = 0; row < rows; ++row) {
+        if (cell("eid", row).empty() || cell("eid", row) == "合计")
+            continue;
+        ids.push_back(cell("budgid", row));
+        keys.push_back({cell("eid", row), cell("mid", row), cell("bkid", row), cell("ipid", row), cell("bid", row),
+                        cell("iid", row)});
+    }
+}
+
+// The window's confirm and refresh of the case's rows.
+void WindowConfirm(benchmark::State& state, const TBackend* backend, TConfirmCase c)
+{
+    TBenchHost host(*backend);
+    if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top") ||
+        !host.Step(state, std::string("click ") + c.Layout))
+        return;
+    const std::vector<QString> restore = UnconfirmedIds(*backend);
+    double total = 0;
+    int listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool ticked = true;
+        for (int row = 0; ticked && row < c.Ticked; ++row)
+            ticked = host.Step(state, "tick " + std::to_string(row));
+        if (!ticked || (c.Ticked == 0 && !host.Step(state, "click pmuAll")))
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        state.ResumeTiming();
+        if (!host.Step(state, "click tbtnConfirm"))
+            return;
+        state.PauseTiming();
+        total += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        listed = host.Grid()->RowCount();
+        QString error;
+        if (!host.Unconfirm(restore, &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        const bool relisted = host.Step(state, "click rbtnOK") && host.Step(state, "click rbtnNO");
+        state.ResumeTiming();
+        if (!relisted)
+            return;
+    }
+    state.counters["grid rows after"] = listed;
+    ConfirmFigures[c.Figure] = total / static_cast<double>(state.iterations());
+}
+
+// The floor of WindowConfirm: its statements straight through the C library.
+void DirectConfirm(benchmark::State& state, const TBackend* backend, TConfirmCase c)
+{
+    std::vector<std::string> ids;
+    std::vector<TBudgetGroupKey> keys;
+    {
+        TBenchHost host(*backend);
+        if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top") ||
+            !host.Step(state, std::string("click ") + c.Layout))
+            return;
+        TickedKeys(host.Grid(), c.Ticked ? c.Ticked : host.Grid()->RowCount(), ids, keys);
+    }
+    TAdoConn dialect(nullptr);
+    dialect.SetConnectionString(backend->HostConnection);
+    const bool summary = std::string(c.Layout) == "rbtnSum";
+    const TWriteStatements statements =
+        summary ? SummaryConfirmStatements(&dialect, keys) : DetailConfirmStatements(&dialect, ids);
+    const std::vector<QString> restore = UnconfirmedIds(*backend);
+    std::unique_ptr<TDirectSql> direct = Direct(*backend);
+    TBenchHost restorer(*backend);
+    double total = 0;
+    try {
+        for (auto _ : state) {
+            QElapsedTimer clock;
+            clock.start();
+            direct->Begin();
+            for (const TBudgetSql& statement : statements.Write)
+                direct->Run(statement.Text, statement.Params);
+            direct->Commit();
+            for (const TBudgetSql& statement : statements.Refresh)
+                direct->Run(statement.Text, statement.Params);
+            state.PauseTiming();
+            total += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            QString error;
+            if (!restorer.Unconfirm(restore, &error)) {
+                state.SkipWithError(error.toStdString().c_str());
+                return;
+            }
+            state.ResumeTiming();
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    state.counters["ticked"] = static_cast<double>(summary ? keys.size() : ids.size());
+    ConfirmFigures[c.Figure] = total / static_cast<double>(state.iterations());
+}
+
+void PrintFigures()
+{
+    std::printf("\nConfirm with its refresh, mean per iteration, beside its floor (same run):\n");
+    for (const auto& [name, millis] : ConfirmFigures) {
+        const auto floor = ConfirmFigures.find(name.substr(0, name.find('/')) + "/Floor" + name.substr(name.find('/') + 1));
+        if (name.find("/Floor") != std::string::npos || floor == ConfirmFigures.end())
+            continue;
+        std::printf("  %-34s %9.1f ms   floor %9.1f ms   ratio %.2f\n", name.c_str(), millis, floor->second,
+                    millis / floor->second);
+    }
+}
+
 // Every budget row of the fiscal year, type, class and status the window lists first.
 const char* const ListEveryRow = "update BusiBudget set datayear = 2025, BType = '1', deptclass = '1', status = '0'";
 
@@ -449,6 +645,21 @@ void Register(TBackend* backend)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark((prefix + "Confirm1000Ticked").c_str(), ConfirmTicked, backend)
         ->Unit(benchmark::kMillisecond)->Iterations(3);
+    const struct {
+        const char* Name;
+        TConfirmCase Case;
+    } confirms[] = {{"Detail1000", {"rbtnDetail", 1000}},
+                    {"DetailAll", {"rbtnDetail", 0}},
+                    {"SummaryAll", {"rbtnSum", 0}}};
+    for (const auto& c : confirms) {
+        TConfirmCase window = c.Case, floor = c.Case;
+        window.Figure = prefix + "Confirm" + c.Name;
+        floor.Figure = prefix + "FloorConfirm" + c.Name;
+        benchmark::RegisterBenchmark(window.Figure.c_str(), WindowConfirm, backend, window)
+            ->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark(floor.Figure.c_str(), DirectConfirm, backend, floor)
+            ->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
 }
 
 } // namespace
@@ -462,6 +673,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         if (std::string(argv[i]) == "--pg" && i + 1 < argc)
             pg = QString::fromLocal8Bit(argv[++i]);
+        else if (std::string(argv[i]) == "--rows" && i + 1 < argc)
+            BenchSize.BudgetRows = std::atoi(argv[++i]);
         else
             rest.push_back(argv[i]);
     }
@@ -483,6 +696,7 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintFigures();
     for (const TBackend* backend : {&sqlite, &postgres}) {
         const TFigures& f = backend->Figures;
         if (backend->Name.empty() || (f.Detail == 0 && f.Open == 0))

@@ -150,14 +150,15 @@ TEST_P(BudgetStoreTest, OneGroupAmongManyTicksWritesOnlyItsRows)
 
 TEST_P(BudgetStoreTest, BusyDatabaseWritesNothingAndSaysSoOnce)
 {
-    if (!IsSqlite())
-        GTEST_SKIP() << "a lock wait on PostgreSQL has no time limit here";
     AddStandardUnits();
     AddBudgets({{1, "320001001"}, {2, "320001001"}});
     ASSERT_NE(Open(), nullptr);
     Choose("rbtnDetail");
     TickAll();
-    Exec("begin immediate"); // another writer holds the database
+    // Another writer holds the database (SQLite) or the table (PostgreSQL).
+    Exec(IsSqlite() ? "begin immediate" : "begin");
+    if (!IsSqlite())
+        Exec("lock table BusiBudget in exclusive mode");
     Click("tbtnConfirm");
     Exec("rollback");
     ExpectOneBox("数据库忙，未保存任何数据，请稍后重试。");
