@@ -291,6 +291,9 @@ const TFailingScript FailingScripts[] = {
     {"TextOfNothing", "expect-text lblNothing\n", 2, "no component lblNothing"},
     {"OtherMessagePrefix", "click tbtnConfirm\nexpect-message 请确认*\n", 3,
      "the last message box was \"请选择需要确认的预算指标信息!\""},
+    {"WaitForNothing", "wait-file\n", 2, "wait-file needs a file name"},
+    {"OtherStripText", "click rbtnDetail\ntick 0\nclick tbtnConfirm\nexpect-text MessageStrip 已撤销*\n", 5,
+     "MessageStrip reads \"已确认1条\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, ScriptFailureTest, testing::ValuesIn(FailingScripts),
