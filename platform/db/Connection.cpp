@@ -208,13 +208,20 @@ void TADOConnection::Open()
         throw EDatabaseError("Cannot connect to the database (" + properties.Value("Provider") + "): " + error,
                              std::move(driver));
     }
-    std::lock_guard<std::mutex> lock(FImpl->Lock);
-    FImpl->QtName = name;
-    FImpl->QtDriver = settings.QtDriver;
-    FImpl->Savepoints = settings.Savepoints;
-    FImpl->Limits = settings.Limits;
-    FImpl->Connected = true;
-    FImpl->Dropped = false;
+    std::string dropped;
+    {
+        std::lock_guard<std::mutex> lock(FImpl->Lock);
+        if (FImpl->Dropped)
+            dropped = FImpl->QtName;
+        FImpl->QtName = name;
+        FImpl->QtDriver = settings.QtDriver;
+        FImpl->Savepoints = settings.Savepoints;
+        FImpl->Limits = settings.Limits;
+        FImpl->Connected = true;
+        FImpl->Dropped = false;
+    }
+    if (!dropped.empty())
+        RemoveQtConnection(dropped);
 }
 
 void TADOConnection::Close()
@@ -222,12 +229,13 @@ void TADOConnection::Close()
     std::string name;
     {
         std::lock_guard<std::mutex> lock(FImpl->Lock);
-        if (!FImpl->Connected)
+        if (!FImpl->Connected && !FImpl->Dropped)
             return;
         if (std::this_thread::get_id() != FImpl->Creator)
             throw EDatabaseError("A connection closes only on the thread that created it");
         name = FImpl->QtName;
         FImpl->Connected = false;
+        FImpl->Dropped = false;
         FImpl->QtName.clear();
     }
     if (TThreadTransaction* transaction = ThreadTransaction(FImpl->Serial))
@@ -306,11 +314,15 @@ void TConnectionLink::DropThreadConnection() const
         Clones.Forget(state.Serial);
         return;
     }
-    if (TADOConnection* connection = Get()) {
-        connection->Close();
-        std::lock_guard<std::mutex> lock(state.Lock);
-        state.Dropped = true;
-    }
+    std::lock_guard<std::mutex> lock(state.Lock);
+    if (!state.Connected)
+        return;
+    state.Connected = false;
+    state.Dropped = true;
+    if (TThreadTransaction* transaction = ThreadTransaction(state.Serial))
+        transaction->Lost = true;
+    // Kept, closed, until the next opening: the other threads clone it meanwhile.
+    QSqlDatabase::database(Q(state.QtName), false).close();
 }
 
 std::string TConnectionLink::OpenThreadConnection(const char* user) const
@@ -332,7 +344,7 @@ std::string TConnectionLink::OpenThreadConnection(const char* user) const
         std::lock_guard<std::mutex> lock(state.Lock);
         if (!state.Alive)
             throw EDatabaseError(std::string(user) + ": the connection has been destroyed");
-        if (!state.Connected)
+        if (!state.Connected && !state.Dropped)
             throw EDatabaseError("The connection is closed; it opens only on the thread that created it");
         if (const std::string* existing = Clones.Find(state.Serial, state.Generation))
             return *existing;
@@ -346,9 +358,12 @@ std::string TConnectionLink::OpenThreadConnection(const char* user) const
     QSqlDatabase db = QSqlDatabase::database(Q(name), false);
     std::string error = db.open() ? ApplySessionSettings(db, limits) : db.lastError().text().toStdString();
     if (!error.empty()) {
+        // The connection was there for the owning thread: the server has gone away since.
+        TDriverError driver = DriverErrorOf(db, db.lastError(), nullptr);
+        driver.ConnectionLost = true;
         db = QSqlDatabase();
         Clones.Forget(state.Serial);
-        throw EDatabaseError("Cannot connect to the database on this thread: " + error);
+        throw EDatabaseError("Cannot connect to the database on this thread: " + error, std::move(driver));
     }
     return name;
 }

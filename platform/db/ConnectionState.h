@@ -19,7 +19,8 @@ struct TADOConnection::TImpl {
     bool Connected = false;
     bool Dropped = false;     // closed because the server went away; not opened since
     uint64_t Generation = 0;  // counts the openings
-    std::string QtName;       // the creating thread's Qt connection while connected
+    std::string QtName;       // the creating thread's Qt connection while connected; when dropped,
+                              // kept closed for the other threads to clone
     std::string QtDriver;     // of the last opening
     TSavepointSql Savepoints; // of the last opening
     TTimeLimits Limits;       // of the last opening

@@ -2,6 +2,8 @@
 #include "tests/data/DbTestSupport.h"
 #include "tests/data/ServerControl.h"
 
+#include <thread>
+
 namespace {
 std::string Answer(TADOConnection& connection)
 {
@@ -10,6 +12,22 @@ std::string Answer(TADOConnection& connection)
     query.SQL().SetText("SELECT 'up' AS state");
     query.Open();
     return query.FieldByName("state")->AsString();
+}
+
+// The answer on a worker thread's clone, or the error's text with "lost: " in
+// front when it says the connection is lost.
+std::string WorkerAnswer(TADOConnection& connection)
+{
+    std::string answer;
+    std::thread worker([&] {
+        try {
+            answer = Answer(connection);
+        } catch (const EDatabaseError& e) {
+            answer = (e.ConnectionLost() ? "lost: " : "") + e.Message();
+        }
+    });
+    worker.join();
+    return answer;
 }
 } // namespace
 
@@ -32,7 +50,11 @@ TEST(Reconnect, TheNextQueryAfterAServerRestartWorks)
             EXPECT_TRUE(e.ConnectionLost()) << attempt << ": " << e.Message();
         }
 
+    EXPECT_EQ(WorkerAnswer(connection).substr(0, 6), "lost: ");
+
     server.Start();
+    EXPECT_EQ(WorkerAnswer(connection), "up"); // before the owning thread asks again
     EXPECT_EQ(Answer(connection), "up");
     EXPECT_TRUE(connection.Connected());
+    EXPECT_EQ(WorkerAnswer(connection), "up");
 }
