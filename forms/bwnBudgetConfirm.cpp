@@ -85,6 +85,7 @@ void TbfrmBudgetConfirm::FormCreate(TObject* sender)
 void TbfrmBudgetConfirm::FormShow(TObject* sender)
 {
     inherited::FormShow(sender);
+    UpdateButtons(); // nothing is listed yet, also when a step below fails
     // Showing reads the list twice (the tree's first selection, then here): one failure is told once.
     FShowFailures.emplace();
     struct TShown {

@@ -1,6 +1,6 @@
 // A connection outlives a restart of the server it is connected to.
 #include "tests/data/DbTestSupport.h"
-#include "tests/data/ServerControl.h"
+#include "tests/support/ServerControl.h"
 
 #include <thread>
 

@@ -23,6 +23,8 @@ int Sequence = 0;
 
 QString PgAdminString()
 {
+    if (!BudgetWindowTest::PgServer.empty())
+        return QString::fromStdString(BudgetWindowTest::PgServer);
     return qEnvironmentVariable("BUDGET_TEST_PG");
 }
 
@@ -67,6 +69,7 @@ void BudgetWindowTest::SetUp()
     DemoDialect dialect = DemoDialect::SQLite;
     if (GetParam() == TWindowBackend::SQLite) {
         const QString path = FDir.filePath(QStringLiteral("budget.db"));
+        FSqlitePath = path;
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnectionName);
         db.setDatabaseName(path);
         ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
@@ -248,6 +251,28 @@ std::vector<std::vector<std::string>> BudgetWindowTest::Select(const std::string
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+void BudgetWindowTest::ReopenTestConnection()
+{
+    QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
+    db.close();
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+}
+
+bool BudgetWindowTest::OpenSecondConnection(const QString& name)
+{
+    QString error;
+    if (GetParam() == TWindowBackend::PostgreSQL) {
+        if (OpenPg(name, WithDatabase(PgAdminString(), FPgDatabase), &error))
+            return true;
+        ADD_FAILURE() << error.toStdString();
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(FSqlitePath);
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    return db.isOpen();
 }
 
 TCustomForm* BudgetWindowTest::Open()

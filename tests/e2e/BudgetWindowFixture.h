@@ -49,6 +49,10 @@ struct TBudgetRow {
 };
 
 class BudgetWindowTest : public testing::TestWithParam<TWindowBackend> {
+public:
+    // The PostgreSQL server's connection string; empty: the one of BUDGET_TEST_PG.
+    static inline std::string PgServer;
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -72,6 +76,10 @@ protected:
     std::map<int, std::string> Statuses();
     // Each row of the query's result as texts; fails the test when it fails.
     std::vector<std::vector<std::string>> Select(const std::string& sql);
+    // Opens the test's connection to the database again (after its server restarted).
+    void ReopenTestConnection();
+    // Another connection of that name to the test database, for a session of the test's own.
+    bool OpenSecondConnection(const QString& name);
 
     // Starts the host with Options and opens the window; nullptr when it did not open.
     TCustomForm* Open();
@@ -113,5 +121,6 @@ protected:
 private:
     QTemporaryDir FDir;
     QString FConnectionName;
+    QString FSqlitePath;
     std::string FPgDatabase;
 };

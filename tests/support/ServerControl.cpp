@@ -1,4 +1,4 @@
-#include "tests/data/ServerControl.h"
+#include "tests/support/ServerControl.h"
 
 #include <gtest/gtest.h>
 
