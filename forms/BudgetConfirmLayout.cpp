@@ -94,7 +94,7 @@ TbfrmBudgetConfirm::TbfrmBudgetConfirm(TComponent* owner)
         node->ImageIndex = item->IsLeaf ? uiUnit : uiFolder;
         node->SelectedIndex = item->IsLeaf ? uiUnit : uiFolderOpen;
     };
-    DytDept->OnLoadError = [this](TObject*, const std::string& message) { ReportReadFailure(message); };
+    DytDept->OnLoadError = [this](TObject*, const std::string& message) { FReadFailures.Report(message); };
 
     BindEvents();
 }

@@ -3,6 +3,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Globals.h"
 
+#include <algorithm>
+
 const char* const SConfirmCaption = "Kelvador 7.1-操作确认";
 const char* const SInfoCaption = "Kelvador 7.1-提示信息";
 const char* const SReadFailed = "读取预算数据失败：";
@@ -16,4 +18,14 @@ void ShowReadFailed(const std::string& error)
 void ShowUnitUnknown()
 {
     Application->MessageBox(SUnitUnknown, SConfirmCaption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void TReadFailures::Report(const std::string& error)
+{
+    if (FTold) {
+        if (std::find(FTold->begin(), FTold->end(), error) != FTold->end())
+            return;
+        FTold->push_back(error);
+    }
+    ShowReadFailed(error);
 }

@@ -2,7 +2,9 @@
 // The message boxes of the budget window: their captions and the messages
 // that more than one place shows.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 // Warnings, with an exclamation mark: what keeps an action from going on or
 // what it could not do ("操作确认").
@@ -17,3 +19,24 @@ extern const char* const SUnitUnknown;
 void ShowReadFailed(const std::string& error);
 // The current unit is not one of pubdept: nothing can be confirmed.
 void ShowUnitUnknown();
+
+// Tells read failures with ShowReadFailed; during a round each different error
+// only once (showing the window reads the list twice).
+class TReadFailures {
+public:
+    void Report(const std::string& error);
+
+    class TRound {
+    public:
+        explicit TRound(TReadFailures& failures) : FFailures(failures) { FFailures.FTold.emplace(); }
+        ~TRound() { FFailures.FTold.reset(); }
+        TRound(const TRound&) = delete;
+        TRound& operator=(const TRound&) = delete;
+
+    private:
+        TReadFailures& FFailures;
+    };
+
+private:
+    std::optional<std::vector<std::string>> FTold; // set during a round
+};

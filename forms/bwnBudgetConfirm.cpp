@@ -38,8 +38,6 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
 
-#include <algorithm>
-
 T_CLASS_IMPL(TbfrmBudgetConfirm)
 
 std::unique_ptr<TNextGridManager, TFree> BudgetGridManager;
@@ -86,28 +84,13 @@ void TbfrmBudgetConfirm::FormShow(TObject* sender)
 {
     inherited::FormShow(sender);
     UpdateButtons(); // nothing is listed yet, also when a step below fails
-    // Showing reads the list twice (the tree's first selection, then here): one failure is told once.
-    FShowFailures.emplace();
-    struct TShown {
-        std::optional<std::vector<std::string>>& Failures;
-        ~TShown() { Failures.reset(); }
-    } shown{FShowFailures};
+    TReadFailures::TRound reads(FReadFailures);
     FMemory->RestoreWindow(*this);
     FillBudgetTypeCombo(cobBType, false, true);
     FBType = std::to_string(cobBType->ItemIndex());
     InitDeptTree();
     RefreshBudgetList();
     UpdateButtons();
-}
-
-void TbfrmBudgetConfirm::ReportReadFailure(const std::string& error)
-{
-    if (FShowFailures) {
-        if (std::find(FShowFailures->begin(), FShowFailures->end(), error) != FShowFailures->end())
-            return;
-        FShowFailures->push_back(error);
-    }
-    ShowReadFailed(error);
 }
 
 void TbfrmBudgetConfirm::FormClose(TObject* sender, TCloseAction& action)
@@ -162,7 +145,7 @@ void TbfrmBudgetConfirm::InitGridColumns()
     FMemory->SaveGrid(*ngdBudget);
     ReleaseGridManager();
     BudgetGridManager.reset(Create<TNextGridManager>(std::move(definitions), "ngdBudget"));
-    BudgetGridManager->SetLayoutFileRule(BudgetLayoutFileRule(rbtnDetail->Checked()));
+    BudgetGridManager->SetLayoutFileRule(BudgetLayoutFileRule(detail));
     BudgetGridManager->BuildColumns(ngdBudget);
     FMemory->RestoreGrid(*ngdBudget, detail);
 }
@@ -195,7 +178,7 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
     UpdateButtons();
     ShowTickedSum();
     if (!error.empty())
-        ReportReadFailure(error);
+        FReadFailures.Report(error);
 }
 
 bool TbfrmBudgetConfirm::UnitConfirmed()
@@ -203,7 +186,7 @@ bool TbfrmBudgetConfirm::UnitConfirmed()
     if (FUnit.Found == TUnitFound::Unreadable) {
         FUnit = FindUnit(CurrentUnitCode());
         if (FUnit.Found == TUnitFound::Unreadable) {
-            ReportReadFailure(FUnit.Error);
+            FReadFailures.Report(FUnit.Error);
             return false;
         }
     }

@@ -4,15 +4,14 @@
 // or deleted in BusiBudget.
 
 #include "forms/BudgetConditions.h"
+#include "forms/BudgetMessages.h"
 #include "forms/BudgetStore.h"
 #include "forms/KnownUnit.h"
 #include "forms/wnBsTrvTC.h"
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 class TBudgetManage;
 class TBudgetWindowMemory;
@@ -117,8 +116,6 @@ private:
     void CreateRightPane();
     void BindEvents();
     void ReleaseGridManager();
-    // "读取预算数据失败：" with the error; while showing, each error once.
-    void ReportReadFailure(const std::string& error);
     // Whether the current unit is a unit of pubdept, looked up again when it
     // could not be read; says so once when it is not, each time it cannot be read.
     bool UnitConfirmed();
@@ -145,7 +142,7 @@ private:
 
     TUnitLookup FUnit; // the current unit, looked up at creation
     bool FUnitReported = false;
-    std::optional<std::vector<std::string>> FShowFailures; // the read failures told while showing
+    TReadFailures FReadFailures;
     std::string FDeptPrefix;
     std::string FBType;
     std::unique_ptr<TBudgetManage, TFree> FBudgetManage;
