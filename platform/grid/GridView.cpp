@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -261,6 +262,16 @@ TGridView::TGridView(TNextGrid& grid, QWidget* parent)
                 if (!Applying)
                     RunGuarded(&FGrid, [&] { FGrid.UserSelectedRow(current.isValid() ? current.row() : -1); });
             });
+}
+
+void TGridView::paintEvent(QPaintEvent* event)
+{
+    if (!FGrid.Updating()) {
+        QTableView::paintEvent(event);
+        return;
+    }
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), palette().base());
 }
 
 void TGridView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -78,6 +78,9 @@ public:
     bool Applying = false;
 
 protected:
+    // Inside the grid's update bracket the rows are being rewritten: a window
+    // kept painted meanwhile shows the list empty.
+    void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // Space ticks the current row's check box, whichever column is current.
     void keyPressEvent(QKeyEvent* event) override;

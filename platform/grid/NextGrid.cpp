@@ -359,8 +359,7 @@ void TNextGrid::ScrollToRow(int row)
 
 void TNextGrid::BeginUpdate()
 {
-    if (FUpdateCount++ == 0)
-        FImpl->View->setUpdatesEnabled(false);
+    ++FUpdateCount;
 }
 
 void TNextGrid::EndUpdate()
@@ -369,7 +368,7 @@ void TNextGrid::EndUpdate()
         return;
     if (--FUpdateCount == 0) {
         Flush();
-        FImpl->View->setUpdatesEnabled(true);
+        FImpl->View->viewport()->update(); // it showed empty meanwhile
     }
 }
 
