@@ -38,6 +38,9 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
 
+#include <cmath>
+#include <cstdlib>
+
 T_CLASS_IMPL(TbfrmBudgetConfirm)
 
 std::unique_ptr<TNextGridManager, TFree> BudgetGridManager;
@@ -297,9 +300,15 @@ TBudgetSelection TbfrmBudgetConfirm::TickedSelection() const
     selection.ShownStatus = rbtnNO->Checked() ? "0" : rbtnOK->Checked() ? "1" : "";
     selection.Scope = GroupScope();
     auto amounts = [this](int row) {
+        // An empty cell is a null amount, read as 0; one that reads as no
+        // number makes the row differ from the database.
         auto number = [&](const char* name) {
             const std::string text = CellText(row, name);
-            return text.empty() ? 0.0 : std::stod(text);
+            if (text.empty())
+                return 0.0;
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            return *end == '\0' ? value : std::nan("");
         };
         return TBudgetAmounts{number("budgmoney"), number("duemoney"), number("balamoney")};
     };
