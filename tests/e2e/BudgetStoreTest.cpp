@@ -4,6 +4,7 @@
 // back from the database.
 #include "tests/e2e/BudgetWindowFixture.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/SystemInfo.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Menus.h"
@@ -14,9 +15,24 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
+
+// Keeps the messages of the log while it lives.
+class TLogCapture : public ILogSink {
+public:
+    explicit TLogCapture(std::vector<std::string>& lines) : FLines(lines) {}
+    void Write(const TLogRecord& record) override
+    {
+        if (record.Level >= TLogLevel::Info)
+            FLines.push_back(record.Message);
+    }
+
+private:
+    std::vector<std::string>& FLines;
+};
 
 using Ids = std::vector<std::string>;
 using StatusMap = std::map<int, std::string>;
@@ -92,7 +108,13 @@ TEST_P(BudgetStoreTest, DetailRowsChangedByOthersAreLeftOut)
     Exec("update BusiBudget set budgmoney = 9999999.99, balamoney = 9999939.49 where budgid = 2");
     Exec("update BusiBudget set status = '1' where budgid = 3");
     Exec("delete from BusiBudget where budgid = 4");
+    std::vector<std::string> logged;
+    std::unique_ptr<ILogSink> before = SetLogSink(std::make_unique<TLogCapture>(logged));
     Click("tbtnConfirm");
+    SetLogSink(std::move(before));
+    const Ids told{"已确认1条 已保存1条，未保存3条。", "2：已被他人修改", "3：已被他人修改", "4：已被他人修改"};
+    EXPECT_TRUE(std::search(logged.begin(), logged.end(), told.begin(), told.end()) != logged.end())
+        << testing::PrintToString(logged);
     EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "0"}, {3, "1"}}));
     EXPECT_EQ(Select("select budgmoney from BusiBudget where budgid = 2"), (Table{{"9999999.99"}}));
     ExpectOneBox("已保存1条，未保存3条。", "2：已被他人修改\n3：已被他人修改\n4：已被他人修改");
