@@ -8,7 +8,8 @@
 // (ODBC: DSN=... or Driver={...}, the other keys passed on to the driver), and
 // SQLOLEDB, MSOLEDBSQL, OraOLEDB.Oracle, MSDAORA, Microsoft.Jet.OLEDB.4.0 and
 // Microsoft.ACE.OLEDB.12.0 mapped onto ODBC drivers (SetOdbcDriverName).
-// A SQLite file must exist: it is opened for reading and writing, never made.
+// A SQLite file must exist: it is opened for reading and writing, never made,
+// and refused when the file or its folder is read-only.
 //
 // Time limits, whole seconds, 0 for none, each in the string or else the
 // process's defaults (SetDefaultTimeLimits):
@@ -33,7 +34,6 @@
 class IPresenter;
 class TConnectionLink;
 class TSavepoint;
-
 
 class PLATFORM_API TADOConnection : public TComponent {
     T_CLASS(TADOConnection, TComponent)
@@ -65,7 +65,8 @@ public:
     // the write lock at once (BEGIN IMMEDIATE): a busy database is met here,
     // within the busy timeout, as an EDatabaseError whose Busy() is true.
     // EDatabaseError when a transaction is already active on this thread (a
-    // nested unit of work takes a TSavepoint).
+    // nested unit of work takes a TSavepoint). TTransaction (Transaction.h)
+    // is the scoped form.
     void BeginTrans();
     // EDatabaseError when none is active; when the commit fails the
     // transaction is rolled back. When the connection was lost during the

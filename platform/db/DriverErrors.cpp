@@ -1,5 +1,7 @@
 #include "platform/db/DriverErrors.h"
 
+#include "platform/db/DriverHandle.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -7,6 +9,7 @@
 #include <QSqlResult>
 #include <QVariant>
 
+#include <libpq-fe.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -88,8 +91,10 @@ EDatabaseError StatementError(const QSqlDatabase& db, const QSqlQuery& query)
 {
     const QSqlError error = query.lastError();
     TDriverError driver = DriverErrorOf(db, error, &query);
-    // The driver found the connection broken and closed it.
-    if (!db.isOpen())
+    // The driver found the connection broken and closed it, or the server's
+    // connection is gone under a driver that still counts it open.
+    const void* pg = DriverHandle(db.connectionName().toStdString(), {"PGconn*", "pg_conn*"});
+    if (!db.isOpen() || (pg && PQstatus(static_cast<const PGconn*>(pg)) == CONNECTION_BAD))
         driver.ConnectionLost = true;
     std::string message = error.text().toStdString();
     if (message.empty() && driver.ConnectionLost)

@@ -2,30 +2,12 @@
 
 #include "platform/db/ADO.h"
 #include "platform/db/CursorSource.h"
+#include "platform/db/DriverHandle.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
-
-#include <cstring>
-#include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace {
-
-// The driver's connection handle when its type has one of the names.
-const void* DriverHandle(const std::string& connectionName, std::initializer_list<const char*> typeNames)
-{
-    QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(connectionName), false);
-    if (!db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid())
-        return nullptr;
-    for (const char* typeName : typeNames)
-        if (std::strcmp(handle.typeName(), typeName) == 0)
-            return *static_cast<void* const*>(handle.constData());
-    return nullptr;
-}
 
 thread_local std::vector<std::string> StreamingConnections;
 
