@@ -114,6 +114,12 @@ void TbfrmBudgetConfirm::CreateCommands()
     ToolButton4->SetWidth(8);
     ToolButton4->SetParent(tblChildMain);
     tbtnColse = NewButton(this, tblChildMain, "tbtnColse", " 退出 ", "退出", biExit, true);
+    ToolButton5 = NewComponent<TToolButton>(this, "ToolButton5");
+    ToolButton5->SetStyle(tbsSeparator);
+    ToolButton5->SetWidth(8);
+    ToolButton5->SetParent(tblChildMain);
+    tbtnExport = NewButton(this, tblChildMain, "tbtnExport", " 导出 ", "导出", biExport, true);
+    tbtnPrint = NewButton(this, tblChildMain, "tbtnPrint", " 打印 ", "打印", biPrint, true);
 
     mnuChildMain->SetImages(ImageList2);
     mnuShowUT = NewItem(this, mitemOption, "mnuShowUT", "显示/关闭单位树", 0, -1, true);
@@ -125,6 +131,8 @@ void TbfrmBudgetConfirm::CreateCommands()
     mnuMod = NewItem(this, mitemDataVind, "mnuMod", "修改", ShortCut('E', ssCtrl), biEdit, false);
     mnuDel = NewItem(this, mitemDataVind, "mnuDel", "删除", ShortCut('D', ssCtrl), biDelete, false);
     N6 = NewItem(this, mitemDataVind, "N6", "-", 0, -1, true);
+    mnuExport = NewItem(this, mitemDataVind, "mnuExport", "导出", 0, biExport, true);
+    mnuPrint = NewItem(this, mitemDataVind, "mnuPrint", "打印", 0, biPrint, true);
 }
 
 void TbfrmBudgetConfirm::CreateLeftPane()
@@ -207,6 +215,10 @@ void TbfrmBudgetConfirm::BindEvents()
     tbtnColse->OnClick = [this](TObject* sender) { tbtnColseClick(sender); };
     mnuShowUT->OnClick = [this](TObject* sender) { mnuShowUTClick(sender); };
     mnuColse->OnClick = [this](TObject* sender) { tbtnColseClick(sender); };
+    tbtnExport->OnClick = [this](TObject* sender) { tbtnExportClick(sender); };
+    mnuExport->OnClick = [this](TObject* sender) { tbtnExportClick(sender); };
+    tbtnPrint->OnClick = [this](TObject* sender) { tbtnPrintClick(sender); };
+    mnuPrint->OnClick = [this](TObject* sender) { tbtnPrintClick(sender); };
     // The menu's confirm and withdraw do what the tool buttons do.
     mnuCheck->OnClick = [this](TObject* sender) { tbtnConfirmClick(sender); };
     mnuCancel->OnClick = [this](TObject* sender) { tbtnCancelClick(sender); };

@@ -13,6 +13,8 @@ void FillCommandImages(TImageList* images)
         images->AddStock(siBlank);
     images->AddStock(siCancel);
     images->AddStock(siConfirm);
+    images->AddStock(siExport);
+    images->AddStock(siPrint);
 }
 
 void FillUnitImages(TImageList* images)

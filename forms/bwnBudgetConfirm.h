@@ -48,6 +48,9 @@ public:
     TToolButton* tbtnDel;
     TToolButton* ToolButton4;
     TToolButton* tbtnColse;
+    TToolButton* ToolButton5;
+    TToolButton* tbtnExport;
+    TToolButton* tbtnPrint;
     TMenuItem* mnuShowUT;
     TMenuItem* N1;
     TMenuItem* mnuColse;
@@ -56,6 +59,8 @@ public:
     TMenuItem* mnuMod;
     TMenuItem* mnuDel;
     TMenuItem* N6;
+    TMenuItem* mnuExport;
+    TMenuItem* mnuPrint;
     TPanel* Panel1;
     TSpeedButton* sbtnHindUT;
     TPanel* Panel2;
@@ -91,6 +96,9 @@ public:
     void pmuAllClick(TObject* sender);
     void pmuClearClick(TObject* sender);
     void tbtnColseClick(TObject* sender);
+    // Save the list as shown to .xlsx or .csv; print it as a sheet to sign, or to PDF.
+    void tbtnExportClick(TObject* sender);
+    void tbtnPrintClick(TObject* sender);
 
     // The unit code prefix of the list.
     const std::string& DeptPrefix() const { return FDeptPrefix; }

@@ -1,5 +1,7 @@
 #include "host/ConsolePresenter.h"
 
+#include "platform/ui/PrintTarget.h"
+
 #include <iostream>
 
 int TConsolePresenter::MessageBox(const std::string& text, const std::string& caption, int flags,
@@ -26,4 +28,10 @@ bool TConsolePresenter::SaveFileName(const std::string& title, const std::string
 {
     std::cerr << "error: the save dialog \"" << title << "\" was cancelled (no terminal dialogs)\n";
     return false;
+}
+
+std::unique_ptr<TPrintTarget> TConsolePresenter::ChoosePrintTarget(const std::string& title)
+{
+    std::cerr << "error: the print dialog \"" << title << "\" was cancelled (no terminal dialogs)\n";
+    return nullptr;
 }

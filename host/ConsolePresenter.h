@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes and errors written to the error stream, for unattended runs:
 // every question gets its default answer (OK, or Yes), login prompts and save
-// dialogs are cancelled.
+// and print dialogs are cancelled.
 
 #include "platform/ui/Application.h"
 
@@ -13,4 +13,5 @@ public:
     void ShowException(const std::string& message) override;
     bool Login(std::string& userName, std::string& password) override;
     bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) override;
+    std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title) override;
 };

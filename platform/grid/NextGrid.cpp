@@ -182,6 +182,13 @@ std::string TNextGrid::DisplayCells(int col, int row) const
     return column->IsCheckBox() ? column->CellText(StoreRow(row)) : column->DisplayText(StoreRow(row));
 }
 
+std::optional<double> TNextGrid::CellValue(int col, int row) const
+{
+    if (!ValidCell(col, row) || !As<TNxNumberColumn>(ColumnAt(col)) || ColumnAt(col)->CellText(row).empty())
+        return std::nullopt;
+    return ColumnAt(col)->CellFloat(row);
+}
+
 std::vector<int> TNextGrid::ShownColumns() const
 {
     std::vector<int> shown;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,9 @@ public:
     // The text the cell shows on screen (numbers in their column's mask, check boxes
     // as "True"/"False"); empty outside the rows and columns.
     std::string DisplayCells(int col, int row) const;
+    // The value of a number column's cell; nothing for an empty cell, other
+    // columns and outside the rows and columns.
+    std::optional<double> CellValue(int col, int row) const;
     // The indices of the visible columns, in their on-screen order.
     std::vector<int> ShownColumns() const;
     // Raises EListError outside the rows and columns, EConvertError when the column cannot take the text.

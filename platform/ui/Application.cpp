@@ -4,6 +4,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/PrintTarget.h"
 #include "platform/ui/QtConvert.h"
 
 #include <QApplication>
@@ -44,6 +45,11 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 bool TApplication::SaveFileName(const std::string& title, const std::string& filter, std::string& path)
 {
     return FPresenter->SaveFileName(title, filter, path);
+}
+
+std::unique_ptr<TPrintTarget> TApplication::ChoosePrintTarget(const std::string& title)
+{
+    return FPresenter->ChoosePrintTarget(title);
 }
 
 void TApplication::HandleException(TObject* sender)

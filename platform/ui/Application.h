@@ -14,6 +14,7 @@
 #include <vector>
 
 class TForm;
+class TPrintTarget;
 
 class PLATFORM_API IPresenter {
 public:
@@ -32,6 +33,8 @@ public:
     // Asks where to save a file: filter lists the offered kinds ("Excel (*.xlsx);;CSV (*.csv)"),
     // path comes in as the proposed name. False when the user cancelled.
     virtual bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) = 0;
+    // Asks where to print (a printer, or a PDF file); nullptr when the user cancelled.
+    virtual std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title) = 0;
 };
 
 // Qt message boxes and dialogs.
@@ -43,6 +46,7 @@ public:
     void ShowException(const std::string& message) override;
     bool Login(std::string& userName, std::string& password) override;
     bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) override;
+    std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title) override;
 };
 
 // Records everything shown and answers from a script (for tests and automation).
@@ -62,9 +66,10 @@ public:
         std::string UserName, Password;
     };
     std::deque<Credentials> Logins;
-    // Answers for the next save dialogs, in order; when empty the dialog is cancelled.
+    // Answers for the next save and print dialogs, in order (a print goes to
+    // that PDF file); when empty the dialog is cancelled.
     std::deque<std::string> Files;
-    // The titles of the save dialogs asked.
+    // The titles of the save and print dialogs asked.
     std::vector<std::string> FileQuestions;
 
     using IPresenter::MessageBox;
@@ -73,6 +78,7 @@ public:
     void ShowException(const std::string& message) override;
     bool Login(std::string& userName, std::string& password) override;
     bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) override;
+    std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title) override;
 };
 
 class PLATFORM_API TApplication : public TComponent {
@@ -98,6 +104,8 @@ public:
                    const std::string& detail = std::string());
     // The presenter's save dialog; false when cancelled.
     bool SaveFileName(const std::string& title, const std::string& filter, std::string& path);
+    // The presenter's print dialog; nullptr when cancelled.
+    std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title);
     // Shows the exception being handled (call inside a catch block) through the presenter.
     void HandleException(TObject* sender);
     void ShowException(const std::exception& error);

@@ -30,6 +30,8 @@ QStyle::StandardPixmap StandardPixmapOf(TStockIcon icon)
     case siArrowLeft: return QStyle::SP_ArrowLeft;
     case siArrowRight: return QStyle::SP_ArrowRight;
     case siRefresh: return QStyle::SP_BrowserReload;
+    case siExport: return QStyle::SP_DialogSaveButton;
+    case siPrint: return QStyle::SP_FileDialogContentsView;
     default: return QStyle::SP_CustomBase;
     }
 }

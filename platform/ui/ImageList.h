@@ -22,6 +22,8 @@ enum TStockIcon {
     siArrowRight,
     siRefresh,
     siBlank,
+    siExport,
+    siPrint,
 };
 
 // The picture of a stock icon (for the platform's controls).

@@ -1,4 +1,5 @@
 #include "platform/ui/Application.h"
+#include "platform/ui/PrintTarget.h"
 #include "platform/ui/QtConvert.h"
 
 #include <QApplication>
@@ -91,6 +92,11 @@ bool TDialogPresenter::SaveFileName(const std::string& title, const std::string&
     return true;
 }
 
+std::unique_ptr<TPrintTarget> TDialogPresenter::ChoosePrintTarget(const std::string& title)
+{
+    return TPrintTarget::FromDialog(title);
+}
+
 int TRecordingPresenter::MessageBox(const std::string& text, const std::string& caption, int flags,
                                     const std::string& detail)
 {
@@ -126,4 +132,12 @@ bool TRecordingPresenter::SaveFileName(const std::string& title, const std::stri
     path = Files.front();
     Files.pop_front();
     return true;
+}
+
+std::unique_ptr<TPrintTarget> TRecordingPresenter::ChoosePrintTarget(const std::string& title)
+{
+    std::string path;
+    if (!SaveFileName(title, "PDF (*.pdf)", path)) // a descendant's answers too
+        return nullptr;
+    return TPrintTarget::PdfFile(path);
 }

@@ -1,0 +1,29 @@
+#pragma once
+// Saving a grid as the user sees it: the visible columns (check boxes left
+// out) in their screen order under their captions, every row with the footer
+// rows last. An .xlsx workbook carries a title line, a bold frozen header with
+// an auto filter over the rows above the footer, numbers as numbers in their
+// column's mask and bold footer rows; a .csv file (UTF-8 with a byte order
+// mark) carries the header and the rows, numbers without thousands separators.
+
+#include "platform/core/Api.h"
+
+#include <functional>
+#include <string>
+
+class TNextGrid;
+
+enum class TExportFormat { None, Xlsx, Csv };
+enum class TExportOutcome { Written, Cancelled, Failed };
+
+// The format a file name asks for by its extension (letter case aside).
+PLATFORM_API TExportFormat ExportFormatOf(const std::string& path);
+
+// Told the rows written so far of all rows, now and then; false cancels.
+using TExportProgress = std::function<bool(int done, int total)>;
+
+// Writes the grid to path in the format of its extension. title is the
+// workbook's first line. A failed or cancelled export leaves no file behind;
+// a failure says why in error.
+PLATFORM_API TExportOutcome ExportGrid(const TNextGrid& grid, const std::string& path, const std::string& title,
+                                       const TExportProgress& progress, std::string& error);

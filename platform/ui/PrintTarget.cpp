@@ -1,0 +1,59 @@
+#include "platform/ui/PrintTarget.h"
+
+#include "platform/ui/QtConvert.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+const QPageLayout SheetLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
+                              QPageLayout::Millimeter);
+
+} // namespace
+
+struct TPrintTarget::Impl {
+    std::unique_ptr<QPdfWriter> Pdf;
+    std::unique_ptr<QPrinter> Printer;
+};
+
+TPrintTarget::~TPrintTarget() = default;
+
+std::unique_ptr<TPrintTarget> TPrintTarget::PdfFile(const std::string& path)
+{
+    std::unique_ptr<TPrintTarget> target(new TPrintTarget);
+    target->FImpl = std::make_unique<Impl>();
+    target->FImpl->Pdf = std::make_unique<QPdfWriter>(ToQString(path));
+    target->FImpl->Pdf->setPageLayout(SheetLayout);
+    target->FImpl->Pdf->setResolution(300);
+    target->FPdfPath = path;
+    return target;
+}
+
+std::unique_ptr<TPrintTarget> TPrintTarget::FromDialog(const std::string& title)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPageLayout(SheetLayout);
+    QPrintDialog dialog(printer.get(), QApplication::activeWindow());
+    dialog.setWindowTitle(ToQString(title));
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    const QString file = printer->outputFileName();
+    if (file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return PdfFile(FromQString(file));
+    std::unique_ptr<TPrintTarget> target(new TPrintTarget);
+    target->FImpl = std::make_unique<Impl>();
+    target->FImpl->Printer = std::move(printer);
+    return target;
+}
+
+QPagedPaintDevice& TPrintTarget::Device()
+{
+    if (FImpl->Pdf)
+        return *FImpl->Pdf;
+    return *FImpl->Printer;
+}
