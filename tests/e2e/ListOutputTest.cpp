@@ -1,0 +1,208 @@
+// The budget list exported and printed through the host and the plug-in, read
+// back by real readers: openpyxl for .xlsx, Python's csv module, poppler for PDF.
+#include "tests/e2e/BudgetWindowFixture.h"
+
+#include "platform/grid/NextGrid.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/MessageStrip.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Runs a program; its standard output, or a failure.
+std::string Output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return process.readAllStandardOutput().toStdString();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Every cell of the first sheet, a row a line: numbers as n:VALUE, texts as
+// s:TEXT, empty cells empty; then the frozen cell, the filter range, the first
+// amount's number format and which of header and last row are bold.
+const char* const ReadXlsx = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+def cell(v):
+    if v is None: return ''
+    if isinstance(v, (int, float)): return 'n:%g' % v
+    return 's:' + v
+for row in ws.iter_rows(values_only=True):
+    print('\t'.join(cell(v) for v in row))
+amount = next(c for c in ws[3] if isinstance(c.value, float))
+print('\t'.join([ws.freeze_panes, ws.auto_filter.ref, amount.number_format,
+                 str(ws['A2'].font.b), str(ws.cell(ws.max_row, 1).font.b)]))
+)";
+
+const char* const ReadCsv = R"(
+import sys, csv
+with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
+    for row in csv.reader(f):
+        print('|'.join(row))
+)";
+
+class ListOutputTest : public BudgetWindowTest {
+protected:
+    void SetUp() override
+    {
+        BudgetWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        AddUnits({{"320", "", "南京市", "1"},
+                  {"320001", "320", "财政局", "1"},
+                  {"320001001", "320001", "机关, \"一处\""},
+                  {"320001002", "320001", "二处"}});
+    }
+    std::string PathOf(const char* name) const { return FOut.filePath(QString::fromUtf8(name)).toStdString(); }
+    // Exports or prints to the file through the command; the message strip's text after.
+    std::string Run(const char* command, const std::string& path)
+    {
+        Shown->Files.push_back(path);
+        if (auto* item = As<TMenuItem>(Window->FindComponent(command)))
+            item->Click();
+        else
+            Click(command);
+        Host->App()->ProcessMessages();
+        EXPECT_TRUE(Shown->Files.empty());
+        return Get<TMessageStrip>("MessageStrip")->Text();
+    }
+    std::string Python(const char* script, const std::string& path)
+    {
+        return Output(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-c"), QString::fromUtf8(script), QString::fromStdString(path)});
+    }
+    // The captions of the exported columns: the visible ones but the tick column, in screen order.
+    std::vector<std::string> ShownCaptions()
+    {
+        std::vector<std::string> captions;
+        for (int index : Grid()->ShownColumns())
+            if (!Grid()->Columns()[index]->IsCheckBox())
+                captions.push_back(Grid()->Columns()[index]->Header().Caption());
+        return captions;
+    }
+
+    QTemporaryDir FOut;
+};
+
+TEST_P(ListOutputTest, XlsxHoldsTheSummaryAsShownWithNumbersAndTotals)
+{
+    AddBudgets({{1, "320001001"}, {2, "320001001"}, {3, "320001001", "0", "1", "1", "21", "1", "2010602"}});
+    ASSERT_NE(Open(), nullptr);
+    Grid()->Columns().FindColumn("budgmoney")->SetPosition(1); // the user moved it
+    const std::string path = PathOf("list.xlsx");
+    EXPECT_EQ(Run("tbtnExport", path), "已导出3行：" + path);
+
+    const std::vector<std::string> lines = Lines(Python(ReadXlsx, path));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].rfind("s:预算指标确认    单位：320001001 机关, \"一处\"    年度：2025    指标类型：预算数    "
+                             "格式：汇总    状态：未确认",
+                             0),
+              0u)
+        << lines[0];
+    std::string header;
+    for (const std::string& caption : ShownCaptions())
+        header += (header.empty() ? "s:" : "\ts:") + caption;
+    EXPECT_EQ(lines[1], header);
+    EXPECT_EQ(lines[1].rfind("s:控制金额\ts:预算编码\t", 0), 0u) << lines[1];
+    // Group 2010601 holds two rows, 2010602 one; the totals row sums all three.
+    EXPECT_EQ(lines[2].rfind("n:200.5\ts:320001001\ts:一般公共预算\ts:2010601\t", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("n:100.25\ts:320001001\ts:一般公共预算\ts:2010602\t", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4].rfind("n:300.75\ts:合计\t", 0), 0u) << lines[4];
+    EXPECT_NE(lines[4].find("\tn:181.5\tn:119.25\t"), std::string::npos) << lines[4];
+    EXPECT_EQ(lines[5], "A3\tA2:L4\t#,##0.00\tTrue\tTrue");
+}
+
+TEST_P(ListOutputTest, CsvReadsBackWithQuotedTextsAndPlainNumbers)
+{
+    AddBudgets({{7, "320001001"}, {8, "320001001", "0", "1", "1", "21", "1", "2010602"}});
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    const std::string path = PathOf("list.csv");
+    EXPECT_EQ(Run("mnuExport", path), "已导出3行：" + path);
+
+    std::ifstream file(path, std::ios::binary);
+    std::string start(3, '\0');
+    file.read(start.data(), 3);
+    EXPECT_EQ(start, "\xEF\xBB\xBF");
+    const std::vector<std::string> lines = Lines(Python(ReadCsv, path));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("编号|预算编码|单位名称|", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("7|320001001|机关, \"一处\"|一般公共预算|", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("|100.25|60.50|39.75|"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[3].rfind("合计|", 0), 0u) << lines[3];
+    EXPECT_NE(lines[3].find("|200.50|121.00|79.50|"), std::string::npos) << lines[3];
+}
+
+TEST_P(ListOutputTest, NamesWithoutTheirKindBecomeWorkbooksAndCancelWritesNothing)
+{
+    AddBudgets({{1, "320001001"}});
+    ASSERT_NE(Open(), nullptr);
+    const std::string path = PathOf("list");
+    Run("tbtnExport", path);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path + ".xlsx")));
+
+    Get<TMessageStrip>("MessageStrip")->SetText("");
+    Click("tbtnExport"); // no answer: the dialog is cancelled
+    EXPECT_EQ(Shown->FileQuestions.size(), 2u);
+    EXPECT_EQ(Get<TMessageStrip>("MessageStrip")->Text(), "");
+    EXPECT_TRUE(Messages().empty());
+
+    Run("tbtnExport", PathOf("missing/list.csv"));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text.rfind("导出失败：", 0), 0u) << Messages()[0].Text;
+    EXPECT_EQ(Messages()[0].Caption, "Kelvador 7.1-提示信息");
+}
+
+// Enough rows for a second page: the header on both pages, the totals row and
+// the signature lines on the last one, page numbers on each.
+TEST_P(ListOutputTest, PdfSheetCarriesFiltersTotalsSignaturesAndPageNumbers)
+{
+    std::vector<TBudgetRow> rows;
+    for (int id = 1; id <= 40; ++id)
+        rows.push_back({id, "320001001"});
+    AddBudgets(rows);
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    const std::string path = PathOf("sheet.pdf");
+    EXPECT_EQ(Run("tbtnPrint", path), "已打印到 " + path);
+
+    const auto page = [&](int number) {
+        return Output(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(number), QStringLiteral("-l"),
+                                                    QString::number(number), QString::fromStdString(path),
+                                                    QStringLiteral("-")});
+    };
+    const std::string first = page(1), second = page(2); // poppler drops the spaces between CJK texts
+    for (const char* text : {"预算指标确认", "单位：320001001 机关, \"一处\"", "年度：2025", "指标类型：预算数", "格式：明细",
+                             "状态：未确认", "处室：06", "日期：", "控制金额", "第1页/共2页"})
+        EXPECT_NE(first.find(text), std::string::npos) << text << "\n" << first;
+    EXPECT_EQ(first.find("合计"), std::string::npos);
+    for (const char* text : {"控制金额", "合计", "4,010.00", "经办人", "审核人", "第2页/共2页"})
+        EXPECT_NE(second.find(text), std::string::npos) << text << "\n" << second;
+
+    Output(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                                        QString::fromStdString(path), QString::fromStdString(PathOf("page"))});
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(PathOf("page-1.png"))));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(PathOf("page-2.png"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, ListOutputTest, testing::Values(TWindowBackend::SQLite), WindowBackendName);
+
+} // namespace
