@@ -36,9 +36,12 @@ TEST_P(BudgetWindowShowTest, CommandsCarryTheirCaptionsImagesAndVisibility)
         bool Visible;
     } buttons[] = {{"tbtnConfirm", " 确认 ", "", 8, true}, {"tbtnCancel", " 撤销 ", "", 7, true},
                    {"tbtnMod", " 修改 ", "修改", 0, false},  {"tbtnDel", " 删除 ", "删除", 1, false},
-                   {"ToolButton4", "", "", -1, true},       {"tbtnColse", " 退出 ", "退出", 2, true}};
-    ASSERT_EQ(bar->ButtonCount(), 6);
-    for (int i = 0; i < 6; ++i) {
+                   {"ToolButton4", "", "", -1, true},       {"tbtnColse", " 退出 ", "退出", 2, true},
+                   // added after the window's own buttons
+                   {"ToolButton5", "", "", -1, true},       {"tbtnExport", " 导出 ", "导出", 9, true},
+                   {"tbtnPrint", " 打印 ", "打印", 10, true}};
+    ASSERT_EQ(bar->ButtonCount(), 9);
+    for (int i = 0; i < 9; ++i) {
         TToolButton* button = bar->Buttons(i);
         EXPECT_EQ(button->Name(), buttons[i].Name);
         EXPECT_EQ(button->Caption(), buttons[i].Caption) << buttons[i].Name;
@@ -61,7 +64,9 @@ TEST_P(BudgetWindowShowTest, CommandsCarryTheirCaptionsImagesAndVisibility)
                  {"mitemDataVind", "mnuCancel", "撤销", ShortCut('C', ssCtrl), 7, true},
                  {"mitemDataVind", "mnuMod", "修改", ShortCut('E', ssCtrl), 0, false},
                  {"mitemDataVind", "mnuDel", "删除", ShortCut('D', ssCtrl), 1, false},
-                 {"mitemDataVind", "N6", "-", 0, -1, true}};
+                 {"mitemDataVind", "N6", "-", 0, -1, true},
+                 {"mitemDataVind", "mnuExport", "导出", 0, 9, true},
+                 {"mitemDataVind", "mnuPrint", "打印", 0, 10, true}};
     for (const auto& expected : items) {
         auto* item = Get<TMenuItem>(expected.Name);
         ASSERT_NE(item, nullptr);
