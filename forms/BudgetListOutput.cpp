@@ -2,6 +2,7 @@
 // file or on paper.
 #include "forms/bwnBudgetConfirm.h"
 
+#include "forms/BudgetMessages.h"
 #include "forms/BudgetSheetFacts.h"
 
 #include "platform/grid/GridExport.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const char* const SInfoCaption = "Kelvador 7.1-提示信息";
 const char* const SExportTitle = "导出";
 const char* const SExportFilter = "Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)";
 const char* const SPrintTitle = "打印";
@@ -58,7 +58,7 @@ void TbfrmBudgetConfirm::tbtnExportClick(TObject*)
     case TExportOutcome::Cancelled: MessageStrip->SetText("已取消导出。"); break;
     case TExportOutcome::Failed:
         MessageStrip->SetText("");
-        Application->MessageBox("导出失败：" + error, SInfoCaption, MB_OK | MB_ICONEXCLAMATION);
+        Application->MessageBox("导出失败：" + error, SConfirmCaption, MB_OK | MB_ICONEXCLAMATION);
         break;
     }
 }
@@ -73,7 +73,7 @@ void TbfrmBudgetConfirm::tbtnPrintClick(TObject*)
     const TBusyCursor busy;
     std::string error;
     if (!PrintGridSheet(*ngdBudget, sheet, *target, error)) {
-        Application->MessageBox("打印失败：" + error, SInfoCaption, MB_OK | MB_ICONEXCLAMATION);
+        Application->MessageBox("打印失败：" + error, SConfirmCaption, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     MessageStrip->SetText(target->PdfPath().empty() ? "已打印。" : "已打印到 " + target->PdfPath());

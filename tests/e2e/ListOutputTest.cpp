@@ -168,7 +168,7 @@ TEST_P(ListOutputTest, NamesWithoutTheirKindBecomeWorkbooksAndCancelWritesNothin
     Run("tbtnExport", PathOf("missing/list.csv"));
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].Text.rfind("导出失败：", 0), 0u) << Messages()[0].Text;
-    EXPECT_EQ(Messages()[0].Caption, "Kelvador 7.1-提示信息");
+    EXPECT_EQ(Messages()[0].Caption, "Kelvador 7.1-操作确认");
 }
 
 // Enough rows for a second page: the header on both pages, the totals row and
