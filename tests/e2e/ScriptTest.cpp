@@ -239,6 +239,21 @@ TEST_F(ScriptTest, TextsAsTheUserSeesThem)
     EXPECT_EQ(TsvLine(ReadText(PathOf("raw.tsv")), 1).at(21), "84307.37");
 }
 
+// Save and print dialogs take the scripted files, relative to the script.
+TEST_F(ScriptTest, ExportAndPrintWriteTheAnsweredFiles)
+{
+    const TRun run = Run("open TbfrmBudgetConfirm\n"
+                         "answer-file list.csv\n"
+                         "click mnuExport\n"
+                         "expect-text MessageStrip 已导出*\n"
+                         "answer-file sheet.pdf\n"
+                         "click tbtnPrint\n"
+                         "expect-text MessageStrip 已打印到 *\n");
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(ReadText(PathOf("list.csv")).substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(ReadText(PathOf("sheet.pdf")).substr(0, 5), "%PDF-");
+}
+
 struct TFailingScript {
     const char* Title;
     const char* Script;
@@ -285,6 +300,8 @@ const TFailingScript FailingScripts[] = {
     {"UnregisteredClass", "open TfrmNothing\n", 2, "error shown: 类TfrmNothing没有进行注册或不存在！"},
     {"NoWindowLeft", "close\nclose\n", 3, "no window is open"},
     {"FileNeverTaken", "answer-file out.csv\nclose\n", 2, "no dialog took this file"},
+    {"SaveDialogUnanswered", "click tbtnExport\n", 2, "no answer-file for the dialog \"导出\" (cancelled)"},
+    {"PrintDialogUnanswered", "click mnuPrint\n", 2, "no answer-file for the dialog \"打印\" (cancelled)"},
     {"OtherCaptionText", "expect-text Label2 类型\n", 2, "Label2 reads \"指标类型\""},
     {"CaptionPrefix", "expect-text Label2 类型*\n", 2, "Label2 reads \"指标类型\""},
     {"TextOfAGrid", "expect-text ngdBudget 合计\n", 2, "ngdBudget is a TNextGrid, not a label or panel"},
