@@ -4,6 +4,7 @@
 
 #include "forms/BudgetMessages.h"
 #include "forms/BudgetSheetFacts.h"
+#include "forms/BudgetWriteProgress.h"
 
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridSheet.h"
@@ -11,7 +12,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Globals.h"
 #include "platform/ui/MessageStrip.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/PrintTarget.h"
+#include "platform/ui/ToolBar.h"
 
 namespace {
 
@@ -19,38 +22,37 @@ const char* const SExportTitle = "导出";
 const char* const SExportFilter = "Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)";
 const char* const SPrintTitle = "打印";
 
-// The hourglass for as long as the object lives.
-class TBusyCursor {
+// Marks the window busy for as long as it lives: no write, no second output, no closing.
+class TBusyWindow {
 public:
-    TBusyCursor() : FCursor(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-    ~TBusyCursor() { Screen->SetCursor(FCursor); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
+    explicit TBusyWindow(bool& busy) : FBusy(busy) { FBusy = true; }
+    ~TBusyWindow() { FBusy = false; }
+    TBusyWindow(const TBusyWindow&) = delete;
+    TBusyWindow& operator=(const TBusyWindow&) = delete;
 
 private:
-    TCursor FCursor;
+    bool& FBusy;
 };
 
 } // namespace
 
 void TbfrmBudgetConfirm::tbtnExportClick(TObject*)
 {
+    if (FWriting)
+        return;
     std::string path = "预算指标确认.xlsx";
     if (!Application->SaveFileName(SExportTitle, SExportFilter, path))
         return;
     if (ExportFormatOf(path) == TExportFormat::None)
         path += ".xlsx";
-    const TBusyCursor busy;
     std::string error;
-    const TExportOutcome outcome = ExportGrid(
-        *ngdBudget, path, ExportTitle(SheetFactsOf(*this)),
-        [this](int done, int total) {
-            MessageStrip->ShowProgress(done, total);
-            Application->ProcessMessages();
-            return !MessageStrip->Cancelled();
-        },
-        error);
-    MessageStrip->EndProgress();
+    TExportOutcome outcome;
+    {
+        const TBusyWindow busy(FWriting);
+        // The hourglass; a long export shows its progress, keeps the window painted and can be cancelled.
+        TBudgetWriteProgress progress(MessageStrip, {tblChildMain, pnlLeft, pnlTopMessage, ngdBudget});
+        outcome = ExportGrid(*ngdBudget, path, ExportTitle(SheetFactsOf(*this)), progress.Callback(), error);
+    }
     switch (outcome) {
     case TExportOutcome::Written:
         MessageStrip->SetText("已导出" + std::to_string(ngdBudget->RowCount()) + "行：" + path);
@@ -65,14 +67,21 @@ void TbfrmBudgetConfirm::tbtnExportClick(TObject*)
 
 void TbfrmBudgetConfirm::tbtnPrintClick(TObject*)
 {
+    if (FWriting)
+        return;
     std::unique_ptr<TPrintTarget> target = Application->ChoosePrintTarget(SPrintTitle);
     if (!target)
         return;
     const TBudgetSheetFacts facts = SheetFactsOf(*this);
     const TGridSheet sheet{"预算指标确认", PrintedFacts(facts), {"经办人", "审核人", "日期"}};
-    const TBusyCursor busy;
     std::string error;
-    if (!PrintGridSheet(*ngdBudget, sheet, *target, error)) {
+    bool printed;
+    {
+        const TBusyWindow busy(FWriting);
+        const TBudgetWriteProgress hourglass(MessageStrip, {});
+        printed = PrintGridSheet(*ngdBudget, sheet, *target, error);
+    }
+    if (!printed) {
         Application->MessageBox("打印失败：" + error, SConfirmCaption, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
