@@ -184,9 +184,9 @@ std::string TNextGrid::DisplayCells(int col, int row) const
 
 std::optional<double> TNextGrid::CellValue(int col, int row) const
 {
-    if (!ValidCell(col, row) || !As<TNxNumberColumn>(ColumnAt(col)) || ColumnAt(col)->CellText(row).empty())
+    if (!ValidCell(col, row) || !As<TNxNumberColumn>(ColumnAt(col)) || ColumnAt(col)->CellText(StoreRow(row)).empty())
         return std::nullopt;
-    return ColumnAt(col)->CellFloat(row);
+    return ColumnAt(col)->CellFloat(StoreRow(row));
 }
 
 std::vector<int> TNextGrid::ShownColumns() const
