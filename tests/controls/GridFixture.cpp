@@ -58,6 +58,11 @@ void TGridFixture::TearDown()
     std::filesystem::remove_all(Dir);
 }
 
+void TGridFixture::UseDatabase(const std::string& connectionString)
+{
+    FDbManager->ConnectionString = connectionString;
+}
+
 void TGridFixture::MakeManager(TDTFieldTypes definitions)
 {
     Manager.reset(new TNextGridManager(std::move(definitions), "ngdBudget"));

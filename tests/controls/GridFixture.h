@@ -42,6 +42,9 @@ protected:
     static std::string DetailSql();
     static std::string SummarySql();
 
+    // The "Def" connection goes to this database instead (before its first use).
+    void UseDatabase(const std::string& connectionString);
+
     // The manager over the grid; made by MakeManager, freed before the grid.
     void MakeManager(TDTFieldTypes definitions);
 

@@ -83,4 +83,67 @@ TEST_F(GridStreamTest, ALongFillTellsItsProgressAndItsEnd)
     EXPECT_EQ(reports, (std::vector<std::pair<int, bool>>{{0, false}, {0, true}}));
 }
 
+// The same fill on each backend, the amounts exact decimals where the database has them.
+class GridStreamBackend : public TGridFixture, public testing::WithParamInterface<bool> {
+protected:
+    bool Postgres() const { return GetParam(); }
+    void SetUp() override
+    {
+        TGridFixture::SetUp();
+        if (!Postgres())
+            return;
+        const char* server = std::getenv("BUDGET_TEST_PG");
+        if (!server || !*server) {
+            if (std::getenv("CI"))
+                FAIL() << "BUDGET_TEST_PG is not set: the PostgreSQL test server is missing";
+            GTEST_SKIP() << "no PostgreSQL test server (BUDGET_TEST_PG)";
+        }
+        UseDatabase(server);
+    }
+    void TearDown() override
+    {
+        if (!Table.empty())
+            ExecDefSql("DROP TABLE " + Table, {});
+        TGridFixture::TearDown();
+    }
+    std::string Table;
+};
+
+TEST_P(GridStreamBackend, DecimalsNullsAndTextsReachTheCellsAndTheTotals)
+{
+    Table = "stream_" + std::to_string(getpid());
+    Exec("CREATE TABLE " + Table + " (n INTEGER, amount NUMERIC(18,2), name VARCHAR(40), day DATE)");
+    const std::string insert = "INSERT INTO " + Table + " VALUES (:n, :amount, :name, :day)";
+    Exec(insert, {{"n", 1}, {"amount", 0.1}, {"name", "预算·é"}, {"day", "2024-02-29"}});
+    Exec(insert, {{"n", 2}, {"amount", 0.2}, {"name", ""}, {"day", Variant::Null()}});
+    Exec(insert, {{"n", 3}, {"amount", Variant::Null()}, {"name", Variant::Null()}, {"day", Variant::Null()}});
+    Exec(insert, {{"n", 4}, {"amount", 123456789012.34}, {"name", "x"}, {"day", "2025-01-01"}});
+    TDTFieldTypes definitions;
+    definitions.push_back(NewFieldType("", "chk", 1, 2, 45, 0, 1));
+    definitions.push_back(NewFieldType("名称", "name", 1, 1, 80, 0, 1));
+    definitions.push_back(NewFieldType("金额", "amount", 1, 0, 80, 0, 1));
+    definitions.push_back(NewFieldType("日期", "day", 1, 3, 80, 0, 1));
+    definitions.push_back(NewFieldType("序号", "NumId", 1, 1, 80, 0, 1));
+    MakeManager(std::move(definitions));
+    Manager->FillGrid(Grid.get(), "SELECT 0 AS chk, name, amount, day, n AS NumId FROM " + Table +
+                                      " WHERE n <= :last ORDER BY n", {{"last", 3}}, true, false, true);
+    ASSERT_EQ(Grid->RowCount(), 4);
+    auto text = [&](int row, const char* name) { return Manager->GetCellText(Grid.get(), row, name); };
+    EXPECT_EQ(text(0, "name"), "预算·é");
+    EXPECT_EQ(text(0, "day"), "2024-02-29");
+    EXPECT_EQ(text(1, "name"), "");
+    EXPECT_EQ(text(2, "amount"), ""); // no value, counted as 0
+    EXPECT_EQ(text(3, "amount"), "0.3");
+    EXPECT_EQ(Grid->Cell(2, 3).AsFloat(), 0.3);
+    EXPECT_EQ(text(3, "name"), "合计");
+    Manager->FillGrid(Grid.get(), "SELECT 0 AS chk, name, amount, day, n AS NumId FROM " + Table +
+                                      " WHERE n >= :first ORDER BY n", {{"first", 3}}, true, false, true);
+    ASSERT_EQ(Grid->RowCount(), 3);
+    EXPECT_EQ(text(1, "amount"), "123456789012.34");
+    EXPECT_EQ(text(2, "amount"), "123456789012.34");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GridStreamBackend, testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "PostgreSQL" : "SQLite"); });
+
 } // namespace
