@@ -17,6 +17,7 @@
 // libpq in one transaction, and the refresh's queries read to their end.
 
 #include "bench/DirectSql.h"
+#include "data/SqlDialect.h"
 #include "data/untAdoConn.h"
 #include "demo/Connection.h"
 #include "demo/DemoDatabase.h"
@@ -225,7 +226,7 @@ TBudgetSql TopDetailQuery(const TBackend& backend)
     filter.DeptPrefix = "320";
     filter.Status = TStatusFilter::Unconfirmed;
     filter.Office = "06";
-    return DetailListQuery(&connection, filter);
+    return DetailListQuery(DialectOf(&connection), filter);
 }
 
 // The floor of the detail refresh: its SQL through the driver's C library,
@@ -378,7 +379,7 @@ struct TWriteStatements {
     std::vector<TBudgetSql> Write, Refresh;
 };
 
-TWriteStatements DetailConfirmStatements(TAdoConn* dialect, const std::vector<std::string>& ids)
+TWriteStatements DetailConfirmStatements(const TSqlDialect& dialect, const std::vector<std::string>& ids)
 {
     const TBudgetSql rows = RowsCondition(2025, "0", ids);
     const TBudgetWriter writer{"06", OsUserName(), MachineName()};
@@ -386,7 +387,7 @@ TWriteStatements DetailConfirmStatements(TAdoConn* dialect, const std::vector<st
             {DetailListQuery(dialect, TopNodeFilter(true))}};
 }
 
-TWriteStatements SummaryConfirmStatements(TAdoConn* dialect, const std::vector<TBudgetGroupKey>& keys)
+TWriteStatements SummaryConfirmStatements(const TSqlDialect& dialect, const std::vector<TBudgetGroupKey>& keys)
 {
     const TBudgetSql rows = GroupsCondition(dialect, TopNodeScope(), "0", keys);
     const TBudgetWriter writer{"06", OsUserName(), MachineName()};
@@ -481,11 +482,12 @@ void DirectConfirm(benchmark::State& state, const TBackend* backend, TConfirmCas
             return;
         TickedKeys(host.Grid(), c.Ticked ? c.Ticked : host.Grid()->RowCount(), ids, keys);
     }
-    TAdoConn dialect(nullptr);
-    dialect.SetConnectionString(backend->HostConnection);
+    TAdoConn connection(nullptr);
+    connection.SetConnectionString(backend->HostConnection);
+    const TSqlDialect& dialect = DialectOf(&connection);
     const bool summary = std::string(c.Layout) == "rbtnSum";
     const TWriteStatements statements =
-        summary ? SummaryConfirmStatements(&dialect, keys) : DetailConfirmStatements(&dialect, ids);
+        summary ? SummaryConfirmStatements(dialect, keys) : DetailConfirmStatements(dialect, ids);
     const std::vector<QString> restore = UnconfirmedIds(*backend);
     std::unique_ptr<TDirectSql> direct = Direct(*backend);
     TBenchHost restorer(*backend);

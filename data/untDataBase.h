@@ -6,5 +6,6 @@
 #include "data/untDbManager.h"
 #include "data/untDefSql.h"
 #include "data/untFieldValue.h"
+#include "data/SqlDialect.h"
 #include "data/untSqlDialect.h"
 #include "data/untSqlFunctions.h"

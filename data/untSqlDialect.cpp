@@ -1,5 +1,7 @@
 #include "data/untSqlDialect.h"
 
+#include "data/SqlDialects.h"
+
 #include "platform/core/StringList.h"
 
 #include <initializer_list>
@@ -14,20 +16,6 @@ bool ProviderContains(TAdoConn* connection, std::initializer_list<const char*> t
         if (connection->ProviderName.find(text) != std::string::npos)
             return true;
     return false;
-}
-
-std::string IifChain(const std::string& e, const std::vector<std::string>& w, size_t first)
-{
-    const size_t last = w.size() - 1;
-    if (w.size() - first <= 4)
-        return " IIF(" + e + "=" + w[first] + "," + w[first + 1] + "," + w[last] + ")";
-    return " IIF(" + e + "=" + w[first] + "," + w[first + 1] + ",(" + IifChain(e, w, first + 2) + "))";
-}
-
-void RequirePair(const std::vector<std::string>& values)
-{
-    if (values.size() < 2)
-        throw EListError("SqlDecode至少需要两个取值！");
 }
 
 } // namespace
@@ -50,35 +38,22 @@ bool IsSqlServer(TAdoConn* connection)
 void SqlDecode(TAdoConn* connection, const std::string& expression, const std::vector<std::string>& values,
                std::string& result)
 {
-    const std::string& e = expression;
-    if (IsOracle(connection)) {
-        result = "DECODE(" + e;
-        for (const auto& value : values)
-            result += "," + value;
-        result += ")";
-    } else if (IsAccess(connection)) {
-        RequirePair(values);
-        result = IifChain(e, values, 0);
-    } else if (IsSqlServer(connection)) {
-        result = " CASE  ";
-        for (size_t k = 0; k < values.size() / 2; ++k)
-            result += " WHEN " + e + "=" + values[2 * k] + " THEN " + values[2 * k + 1] + " ";
-        if (values.size() % 2 == 1)
-            result += " ELSE " + values.back() + " ";
-        result += " END ";
-        result += " ";
-    } else {
-        RequirePair(values);
-        result = "IIF(" + e + "=" + values[0] + "," + values[1] + "," + values.back() + ")";
-    }
+    TProviderFamily family = TProviderFamily::Unknown;
+    if (IsOracle(connection))
+        family = TProviderFamily::Oracle;
+    else if (IsAccess(connection))
+        family = TProviderFamily::Access;
+    else if (IsSqlServer(connection))
+        family = TProviderFamily::SqlServer;
+    result = DialectOfFamily(family).Decode(expression, values);
 }
 
 void SubstrFunctionName(TAdoConn* connection, std::string& result)
 {
+    TProviderFamily family = TProviderFamily::Unknown;
     if (IsOracle(connection))
-        result = "SUBSTR";
+        family = TProviderFamily::Oracle;
     else if (IsAccess(connection))
-        result = "MID";
-    else
-        result = "SUBSTRING";
+        family = TProviderFamily::Access;
+    result = DialectOfFamily(family).SubstringName();
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The SQL constructs that differ between the host's databases, chosen by the
-// connection's provider name (read afresh at every call).
+// The host's dialect tests on the connection's provider name (read afresh and
+// written to ProviderName at every call), and the two constructs chosen by
+// them. The forms themselves are the dialect objects' (data/SqlDialect.h);
+// everything else asks DialectOf.
 
 #include "data/untAdoConn.h"
 

@@ -1,14 +1,14 @@
 #include "forms/BudgetConditions.h"
 
-#include "forms/PrefixLike.h"
+#include "data/SqlDialect.h"
 
-TBudgetSql GroupScopeCondition(TAdoConn* connection, const std::string& prefix, const TBudgetGroupScope& scope)
+TBudgetSql GroupScopeCondition(const TSqlDialect& dialect, const std::string& prefix, const TBudgetGroupScope& scope)
 {
     TBudgetSql condition;
-    condition.Text = "BType = :btype and deptclass = :deptclass and " + PrefixLikeCondition(connection, "eid", "eid");
+    condition.Text = "BType = :btype and deptclass = :deptclass and " + dialect.PrefixLikeCondition("eid", "eid");
     condition.Params = {{"btype", scope.BType},
                         {"deptclass", scope.DeptClass},
-                        {"eid", PrefixLikePattern(connection, prefix)}};
+                        {"eid", dialect.PrefixLikePattern(prefix)}};
     if (scope.OwnOffice) {
         condition.Text +=
             " and budgid in (select budgid from vwBudget where burid = :office and datayear = :officeyear)";
@@ -18,9 +18,9 @@ TBudgetSql GroupScopeCondition(TAdoConn* connection, const std::string& prefix, 
     return condition;
 }
 
-TBudgetSql GroupCondition(TAdoConn* connection, const TBudgetGroupKey& key, const TBudgetGroupScope& scope)
+TBudgetSql GroupCondition(const TSqlDialect& dialect, const TBudgetGroupKey& key, const TBudgetGroupScope& scope)
 {
-    TBudgetSql condition = GroupScopeCondition(connection, key.Eid, scope);
+    TBudgetSql condition = GroupScopeCondition(dialect, key.Eid, scope);
     condition.Text += " and mid = :mid and bkid = :bkid and ipid = :ipid and bid = :bid and iid = :iid";
     condition.Params.insert(condition.Params.end(),
                             {{"mid", key.Mid}, {"bkid", key.Bkid}, {"ipid", key.Ipid}, {"bid", key.Bid}, {"iid", key.Iid}});

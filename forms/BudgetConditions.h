@@ -3,7 +3,7 @@
 
 #include "forms/BudgetSql.h"
 
-class TAdoConn;
+class TSqlDialect;
 
 // The key cells of a summary row.
 struct TBudgetGroupKey {
@@ -21,6 +21,6 @@ struct TBudgetGroupScope {
 };
 
 // BType, deptclass and the unit prefix (and the office), joined with "and".
-TBudgetSql GroupScopeCondition(TAdoConn* connection, const std::string& prefix, const TBudgetGroupScope& scope);
+TBudgetSql GroupScopeCondition(const TSqlDialect& dialect, const std::string& prefix, const TBudgetGroupScope& scope);
 // The scope condition of the key's prefix and the key's five codes.
-TBudgetSql GroupCondition(TAdoConn* connection, const TBudgetGroupKey& key, const TBudgetGroupScope& scope);
+TBudgetSql GroupCondition(const TSqlDialect& dialect, const TBudgetGroupKey& key, const TBudgetGroupScope& scope);

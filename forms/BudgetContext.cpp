@@ -1,5 +1,7 @@
 #include "forms/BudgetContext.h"
 
+#include "data/SqlDialect.h"
+#include "data/untDefSql.h"
 #include "data/untFieldValue.h"
 #include "plugin/PlugInState.h"
 
@@ -13,46 +15,71 @@ std::string RecordItem(TFieldRecord* record, int index)
     return text;
 }
 
-} // namespace
-
-std::string SysText(const char* text)
+std::string Text(const char* text)
 {
     return text ? text : "";
 }
 
-bool HasCurrentUnit()
+} // namespace
+
+TBudgetContext TBudgetContext::Read()
 {
-    return PubVariables && PubVariables->CurUnit;
+    TBudgetContext context;
+    if (PubVariables) {
+        context.HasUnit = PubVariables->CurUnit != nullptr;
+        context.UnitCode = RecordItem(PubVariables->CurUnit, fiUnitCode);
+        context.DeptClass = RecordItem(PubVariables->CurUnit, fiDeptClass);
+        context.Office = RecordItem(PubVariables->CurUser, fiUserOffice);
+        context.Year = PubVariables->DataYear;
+        if (const TSysParam* p = PubVariables->SysParam) {
+            context.AskBeforeDelete = Text(p->AskBeforeDelete);
+            context.ReportDeleted = Text(p->ReportDeleted);
+            context.HeadUnitSwitch = Text(p->HeadUnitSwitch);
+            context.OfficeMode = Text(p->OfficeMode);
+            context.OwnOfficeRule = p->OwnOfficeRule;
+            context.DefaultBudgetType = p->DefaultBudgetType;
+        }
+    }
+    try {
+        context.SetConnection(DefConnection());
+    } catch (...) {
+        context.FConnectionError = std::current_exception();
+    }
+    return context;
 }
 
-std::string CurrentUnitCode()
+std::string TBudgetContext::UnitPrefix(TUnitPrefix which) const
 {
-    return HasCurrentUnit() ? RecordItem(PubVariables->CurUnit, 0) : std::string();
+    switch (which) {
+    case TUnitPrefix::OwnUnit:
+        return UnitCode;
+    case TUnitPrefix::ParentUnit:
+        return ParentPrefix(UnitCode);
+    case TUnitPrefix::TopNode:
+        break;
+    }
+    return LeadingChars(UnitCode, 3);
 }
 
-std::string CurrentDeptClass()
+TAdoConn* TBudgetContext::Connection() const
 {
-    return HasCurrentUnit() ? RecordItem(PubVariables->CurUnit, 4) : std::string();
+    if (FConnectionError)
+        std::rethrow_exception(FConnectionError);
+    return FConnection;
 }
 
-std::string CurrentUserOffice()
+const TSqlDialect& TBudgetContext::Dialect() const
 {
-    return PubVariables ? RecordItem(PubVariables->CurUser, 7) : std::string();
+    if (FConnectionError)
+        std::rethrow_exception(FConnectionError);
+    return *FDialect;
 }
 
-int FiscalYear()
+void TBudgetContext::SetConnection(TAdoConn* connection)
 {
-    return PubVariables ? PubVariables->DataYear : 0;
-}
-
-bool OfficeModeOn()
-{
-    return PubVariables && PubVariables->SysParam && SysText(PubVariables->SysParam->OfficeMode) == "0";
-}
-
-bool OwnOfficeRuleApplies()
-{
-    return OfficeModeOn() && PubVariables->SysParam->OwnOfficeRule == 1;
+    FConnection = connection;
+    FDialect = &DialectOf(connection);
+    FConnectionError = nullptr;
 }
 
 int Utf8Length(const std::string& text)

@@ -1,25 +1,56 @@
 #pragma once
-// The host values the budget window reads, through the module's public variables.
+// The host values the budget window works with, read once when the window is
+// created and handed to the units that build its statements.
 
+#include <exception>
 #include <string>
 
-// Text of a host string parameter; a missing one reads as empty.
-std::string SysText(const char* text);
+class TAdoConn;
+class TSqlDialect;
 
-// Whether the host has a current unit record.
-bool HasCurrentUnit();
-// Current unit item 0; empty without a unit record.
-std::string CurrentUnitCode();
-// Current unit item 4.
-std::string CurrentDeptClass();
-// Current user item 7.
-std::string CurrentUserOffice();
-int FiscalYear();
+// The prefixes of the user's unit code that the window lists by.
+enum class TUnitPrefix {
+    OwnUnit,    // the whole code: a single-unit scope
+    ParentUnit, // without its last three characters: the units of the tree
+    TopNode,    // the first three characters: the tree's top node
+};
 
-// OfficeMode "0": the office columns come from the budget view.
-bool OfficeModeOn();
-// Office mode with OwnOfficeRule 1: only the rows of the user's office.
-bool OwnOfficeRuleApplies();
+class TBudgetContext {
+public:
+    // From the public variables and the "Def" connection: the one place the
+    // window reads the host. A "Def" connection that cannot be reached is
+    // not an error yet: Connection and Dialect raise that error when asked.
+    static TBudgetContext Read();
+
+    bool HasUnit = false;  // the host has a current unit record
+    std::string UnitCode;  // current unit, item fiUnitCode
+    std::string DeptClass; // current unit, item fiDeptClass
+    std::string Office;    // current user, item fiUserOffice
+    int Year = 0;          // the fiscal year
+    // System parameters; a missing text reads as empty, missing numbers as 0.
+    std::string AskBeforeDelete;
+    std::string ReportDeleted;
+    std::string HeadUnitSwitch;
+    std::string OfficeMode;
+    int OwnOfficeRule = 0;
+    int DefaultBudgetType = 0;
+
+    // OfficeMode "0": the office columns come from the budget view.
+    bool OfficeModeOn() const { return OfficeMode == "0"; }
+    // Office mode with OwnOfficeRule 1: only the rows of the user's office.
+    bool OwnOfficeRuleApplies() const { return OfficeModeOn() && OwnOfficeRule == 1; }
+    std::string UnitPrefix(TUnitPrefix which) const;
+
+    TAdoConn* Connection() const;
+    const TSqlDialect& Dialect() const;
+    // Uses this connection and its dialect.
+    void SetConnection(TAdoConn* connection);
+
+private:
+    TAdoConn* FConnection = nullptr;
+    const TSqlDialect* FDialect = nullptr;
+    std::exception_ptr FConnectionError;
+};
 
 // Characters of UTF-8 text.
 int Utf8Length(const std::string& text);

@@ -3,7 +3,8 @@
 
 #include "forms/BudgetSql.h"
 
-class TAdoConn;
+class TBudgetContext;
+class TSqlDialect;
 
 enum class TStatusFilter { Unconfirmed, Confirmed, Any };
 
@@ -18,11 +19,14 @@ struct TBudgetListFilter {
     std::string Office;
 };
 
+// The filter of the window's host values with the window's choices.
+TBudgetListFilter ListFilter(const TBudgetContext& context, const std::string& deptPrefix, const std::string& bType,
+                             TStatusFilter status);
 // One row per budget row, with the sub-type label "child".
-TBudgetSql DetailListQuery(TAdoConn* connection, const TBudgetListFilter& filter);
+TBudgetSql DetailListQuery(const TSqlDialect& dialect, const TBudgetListFilter& filter);
 // One row per group; the group's "eid" is the prefix's length of the unit code.
-TBudgetSql SummaryListQuery(TAdoConn* connection, const TBudgetListFilter& filter);
+TBudgetSql SummaryListQuery(const TSqlDialect& dialect, const TBudgetListFilter& filter);
 // The count of budget rows of each group of the summary list: eid, mid, bkid, ipid, bid, iid, budgrows.
-TBudgetSql SummaryRowCountQuery(TAdoConn* connection, const TBudgetListFilter& filter);
+TBudgetSql SummaryRowCountQuery(const TSqlDialect& dialect, const TBudgetListFilter& filter);
 // The label of the budget sub-type (btypechild with btype and bkid) in the dialect.
-std::string SubTypeLabelExpression(TAdoConn* connection);
+std::string SubTypeLabelExpression(const TSqlDialect& dialect);

@@ -1,6 +1,5 @@
 #include "forms/BudgetSheetFacts.h"
 
-#include "forms/BudgetContext.h"
 #include "forms/bwnBudgetConfirm.h"
 
 #include "platform/ui/ComboBox.h"
@@ -24,11 +23,11 @@ TBudgetSheetFacts SheetFactsOf(const TbfrmBudgetConfirm& window)
     TBudgetSheetFacts facts;
     const TTreeNode* node = window.trvList->Visible() ? window.trvList->Selected() : nullptr;
     facts.Unit = node && node->AbsoluteIndex() != 0 ? node->Text() : window.DeptPrefix();
-    facts.Year = std::to_string(FiscalYear());
+    facts.Year = std::to_string(window.Context().Year);
     facts.Type = window.cobBType->Text();
     facts.Layout = window.rbtnDetail->Checked() ? "明细" : "汇总";
     facts.Status = window.rbtnOK->Checked() ? "已确认" : "未确认";
-    facts.Office = CurrentUserOffice();
+    facts.Office = window.Context().Office;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

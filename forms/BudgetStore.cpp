@@ -131,7 +131,7 @@ private:
 
     std::vector<std::vector<int>> Chunks(const TLayout& layout) const
     {
-        const int room = std::max(1, (BoundValueLimit(FConnection) - FixedValues) / layout.ValuesPerItem);
+        const int room = std::max(1, (static_cast<int>(DialectOf(FConnection).MaxBoundValues()) - FixedValues) / layout.ValuesPerItem);
         const size_t size = layout.OneStatement ? static_cast<size_t>(room) : 1;
         std::vector<std::vector<int>> chunks;
         for (int item = 0; item < layout.Items; ++item) {
@@ -259,7 +259,7 @@ TLayout GroupLayout(TAdoConn* connection, const TBudgetSelection& selection, boo
     TLayout layout;
     layout.Items = static_cast<int>(groups.size());
     layout.ValuesPerItem = 5;
-    layout.OneStatement = GroupsInOneStatement(connection);
+    layout.OneStatement = DialectOf(connection).HasRowValues();
     layout.KeyOf = [&groups](int i) { return GroupKeyText(groups[static_cast<size_t>(i)].Key); };
     layout.SharePrefix = [&groups](int a, int b) {
         return groups[static_cast<size_t>(a)].Key.Eid == groups[static_cast<size_t>(b)].Key.Eid;
@@ -276,7 +276,7 @@ TLayout GroupLayout(TAdoConn* connection, const TBudgetSelection& selection, boo
             TBudgetAmounts Amounts;
         };
         std::map<TCodes, TNow> now;
-        ReadRows(connection, GroupsNow(connection, selection.Scope, keys(items)), [&](TRowCursor& row) {
+        ReadRows(connection, GroupsNow(DialectOf(connection), selection.Scope, keys(items)), [&](TRowCursor& row) {
                      TNow& group = now[{std::string(row.Text(0)), std::string(row.Text(1)), std::string(row.Text(2)),
                                         std::string(row.Text(3)), std::string(row.Text(4))}];
                      double rows = 0;
@@ -302,7 +302,7 @@ TLayout GroupLayout(TAdoConn* connection, const TBudgetSelection& selection, boo
         return rows;
     };
     layout.Condition = [connection, &selection, keys, wholeGroups](const std::vector<int>& items) {
-        return GroupsCondition(connection, selection.Scope, wholeGroups ? std::string() : selection.ShownStatus,
+        return GroupsCondition(DialectOf(connection), selection.Scope, wholeGroups ? std::string() : selection.ShownStatus,
                                keys(items));
     };
     return layout;

@@ -1,11 +1,9 @@
 #include "forms/BudgetTypes.h"
 
-#include "plugin/PlugInState.h"
-
 #include "platform/core/StringList.h"
 #include "platform/ui/ComboBox.h"
 
-void FillBudgetTypeCombo(TComboBox* combo, bool addAll, bool addTemporary)
+void FillBudgetTypeCombo(TComboBox* combo, bool addAll, bool addTemporary, int defaultType)
 {
     TStrings* items = combo->Items();
     items->Clear();
@@ -13,7 +11,6 @@ void FillBudgetTypeCombo(TComboBox* combo, bool addAll, bool addTemporary)
         items->Add("<全部>");
     items->Add("控制数");
     items->Add("预算数");
-    const int defaultType = PubVariables && PubVariables->SysParam ? PubVariables->SysParam->DefaultBudgetType : 0;
     if (addTemporary) {
         items->Add("临时指标");
         combo->SetItemIndex(defaultType);

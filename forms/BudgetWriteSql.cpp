@@ -1,6 +1,6 @@
 #include "forms/BudgetWriteSql.h"
 
-#include "data/untSqlDialect.h"
+#include "data/SqlDialect.h"
 
 #include <chrono>
 #include <ctime>
@@ -25,7 +25,7 @@ std::vector<std::string> Codes(const TBudgetGroupKey& key)
 }
 
 // The keys' codes: one equality per code for a single key, else a row-value IN.
-std::string KeyCondition(const std::vector<TBudgetGroupKey>& keys, TParamValues& params)
+std::string KeyCondition(const TSqlDialect& dialect, const std::vector<TBudgetGroupKey>& keys, TParamValues& params)
 {
     if (keys.size() == 1) {
         const std::vector<std::string> codes = Codes(keys[0]);
@@ -37,10 +37,18 @@ std::string KeyCondition(const std::vector<TBudgetGroupKey>& keys, TParamValues&
         }
         return text;
     }
-    std::string rows;
-    for (size_t k = 0; k < keys.size(); ++k)
-        rows += (k ? ", (" : "(") + ValueList("k" + std::to_string(k) + "_", Codes(keys[k]), params) + ")";
-    return "(mid, bkid, ipid, bid, iid) in (values " + rows + ")";
+    std::vector<std::vector<std::string>> rows;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const std::vector<std::string> codes = Codes(keys[k]);
+        std::vector<std::string> row;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const std::string name = "k" + std::to_string(k) + "_" + std::to_string(i);
+            row.push_back(":" + name);
+            params.push_back({name, codes[i]});
+        }
+        rows.push_back(row);
+    }
+    return dialect.RowValuesIn({"mid", "bkid", "ipid", "bid", "iid"}, rows);
 }
 
 TDateTimeValue Now()
@@ -90,11 +98,12 @@ TBudgetSql RowsCondition(int year, const std::string& status, const std::vector<
     return condition;
 }
 
-TBudgetSql GroupsCondition(TAdoConn* connection, const TBudgetGroupScope& scope, const std::string& status,
+TBudgetSql GroupsCondition(const TSqlDialect& dialect, const TBudgetGroupScope& scope, const std::string& status,
                            const std::vector<TBudgetGroupKey>& keys)
 {
-    TBudgetSql condition = GroupScopeCondition(connection, keys.at(0).Eid, scope);
-    condition.Text = "datayear = :datayear and " + condition.Text + " and " + KeyCondition(keys, condition.Params);
+    TBudgetSql condition = GroupScopeCondition(dialect, keys.at(0).Eid, scope);
+    condition.Text =
+        "datayear = :datayear and " + condition.Text + " and " + KeyCondition(dialect, keys, condition.Params);
     condition.Params.push_back({"datayear", scope.DataYear});
     if (!status.empty()) {
         condition.Text += " and status = :shownstatus";
@@ -103,27 +112,14 @@ TBudgetSql GroupsCondition(TAdoConn* connection, const TBudgetGroupScope& scope,
     return condition;
 }
 
-TBudgetSql GroupsNow(TAdoConn* connection, const TBudgetGroupScope& scope, const std::vector<TBudgetGroupKey>& keys)
+TBudgetSql GroupsNow(const TSqlDialect& dialect, const TBudgetGroupScope& scope,
+                     const std::vector<TBudgetGroupKey>& keys)
 {
-    const TBudgetSql condition = GroupsCondition(connection, scope, std::string(), keys);
+    const TBudgetSql condition = GroupsCondition(dialect, scope, std::string(), keys);
     return {"select mid, bkid, ipid, bid, iid, status, count(*) as budgrows, sum(budgmoney) as budgmoney,"
             " sum(duemoney) as duemoney, sum(balamoney) as balamoney from BusiBudget where " +
                 condition.Text + " group by mid, bkid, ipid, bid, iid, status",
             condition.Params};
-}
-
-bool GroupsInOneStatement(TAdoConn* connection)
-{
-    return !IsAccess(connection) && !IsSqlServer(connection) && !IsOracle(connection);
-}
-
-int BoundValueLimit(TAdoConn* connection)
-{
-    if (IsAccess(connection) || IsOracle(connection))
-        return 1000;
-    if (IsSqlServer(connection))
-        return 2100;
-    return 32766;
 }
 
 TBudgetSql StatusUpdate(const std::string& status, const TBudgetSql& condition)

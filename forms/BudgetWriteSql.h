@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class TAdoConn;
+class TSqlDialect;
 
 // budgid, status and the three amounts of the year's rows with those ids.
 TBudgetSql RowsNow(int year, const std::vector<std::string>& budgIds);
@@ -15,16 +15,11 @@ TBudgetSql RowsCondition(int year, const std::string& status, const std::vector<
 
 // The five codes, status, count(*) and the three sums of the groups' rows, by
 // group and status; every key shares the prefix of the first. Without row
-// values only one key.
-TBudgetSql GroupsNow(TAdoConn* connection, const TBudgetGroupScope& scope, const std::vector<TBudgetGroupKey>& keys);
+// values in the dialect only one key.
+TBudgetSql GroupsNow(const TSqlDialect& dialect, const TBudgetGroupScope& scope, const std::vector<TBudgetGroupKey>& keys);
 // The rows of the groups of the year (and that status when not empty), as GroupsNow takes them.
-TBudgetSql GroupsCondition(TAdoConn* connection, const TBudgetGroupScope& scope, const std::string& status,
+TBudgetSql GroupsCondition(const TSqlDialect& dialect, const TBudgetGroupScope& scope, const std::string& status,
                            const std::vector<TBudgetGroupKey>& keys);
-
-// Whether the connection's database compares row values, so that many groups go in one statement.
-bool GroupsInOneStatement(TAdoConn* connection);
-// The most values one statement may bind.
-int BoundValueLimit(TAdoConn* connection);
 
 TBudgetSql StatusUpdate(const std::string& status, const TBudgetSql& condition);
 TBudgetSql RowsDelete(const TBudgetSql& condition);

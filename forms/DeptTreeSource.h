@@ -4,7 +4,7 @@
 
 #include "forms/BudgetSql.h"
 
-class TAdoConn;
+class TSqlDialect;
 
 // With delegatedOnly, only the units whose data is entered on their behalf (replaceflag '0').
-TBudgetSql DeptTreeSource(TAdoConn* connection, const std::string& prefix, bool delegatedOnly);
+TBudgetSql DeptTreeSource(const TSqlDialect& dialect, const std::string& prefix, bool delegatedOnly);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class TBudgetContext;
+
 enum class TUnitFound { Yes, No, Unreadable };
 
 struct TUnitLookup {
@@ -11,5 +13,6 @@ struct TUnitLookup {
     std::string Error; // the database's error when Unreadable
 };
 
-// An empty code is no unit; any other is looked up as it stands, a bound value.
-TUnitLookup FindUnit(const std::string& code);
+// The context's unit code: an empty code is no unit; any other is looked up
+// as it stands, a bound value.
+TUnitLookup FindUnit(const TBudgetContext& context);

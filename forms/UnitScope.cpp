@@ -1,58 +1,34 @@
 #include "forms/UnitScope.h"
 
 #include "forms/BudgetContext.h"
-#include "forms/PrefixLike.h"
 
-#include "data/untDataBase.h"
-#include "plugin/PlugInState.h"
+#include "data/SqlDialect.h"
+#include "data/untDefSql.h"
 
 #include "platform/core/Log.h"
 
-namespace {
-
-// The select (beginning with "select ") limited to at most rows rows.
-std::string AtMostRows(TAdoConn* connection, const std::string& select, int rows)
+bool IsHeadUnitUser(const TBudgetContext& context)
 {
-    if (IsOracle(connection))
-        return "select * from (" + select + ") where rownum <= " + std::to_string(rows);
-    if (IsSqlServer(connection) || IsAccess(connection))
-        return "select top " + std::to_string(rows) + select.substr(6);
-    return select + " limit " + std::to_string(rows);
-}
-
-std::string UnitCodeOf(TFieldRecord* unit)
-{
-    std::string code;
-    if (unit)
-        FieldValueToStr(*unit->GetFieldItem(0), code);
-    return code;
-}
-
-} // namespace
-
-bool IsHeadUnitUser(TFieldRecord* unit)
-{
-    if (!HasCurrentUnit())
+    if (!context.HasUnit)
         return false;
-    const std::string code = UnitCodeOf(unit);
+    const std::string& code = context.UnitCode;
     if (Utf8Length(code) != 6)
         return false;
-    return code.substr(LeadingChars(code, 3).size()) == "001" && PubVariables->SysParam &&
-           SysText(PubVariables->SysParam->HeadUnitSwitch) == "1";
+    return code.substr(LeadingChars(code, 3).size()) == "001" && context.HeadUnitSwitch == "1";
 }
 
-bool IsSingleUnitScope(TFieldRecord* unit)
+bool IsSingleUnitScope(const TBudgetContext& context)
 {
-    if (IsHeadUnitUser(unit) || !HasCurrentUnit())
+    if (IsHeadUnitUser(context) || !context.HasUnit)
         return false;
     try {
-        TAdoConn* connection = DefConnection();
-        const std::string prefix = ParentPrefix(UnitCodeOf(unit));
+        const TSqlDialect& dialect = context.Dialect();
+        const std::string prefix = context.UnitPrefix(TUnitPrefix::ParentUnit);
         // Three rows tell "more than two" as well as all of them.
+        const std::string count =
+            dialect.AtMostRows("select eid from pubdept where " + dialect.PrefixLikeCondition("eid", "eid"), 3);
         IPtr<IARQuery> query;
-        if (!OpenDefSql(AtMostRows(connection, "select eid from pubdept where " +
-                                                   PrefixLikeCondition(connection, "eid", "eid"), 3),
-                        {{"eid", PrefixLikePattern(connection, prefix)}}, query))
+        if (!OpenDefSql(count, {{"eid", dialect.PrefixLikePattern(prefix)}}, query))
             return false;
         return query->GetDataSet()->RecordCount() <= 2;
     } catch (const Exception&) {

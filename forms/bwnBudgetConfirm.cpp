@@ -21,7 +21,6 @@
 #include "controls/gunNextGridManager.h"
 #include "controls/untDynamicTree.h"
 #include "data/untDataBase.h"
-#include "plugin/PlugInState.h"
 #include "plugin/untClassRegist.h"
 
 #include "platform/grid/NextGrid.h"
@@ -50,11 +49,6 @@ namespace {
 const char* const SNothingTicked = "请选择需要确认的预算指标信息!";
 const char* const SAskDelete = "是否删除选中数据？";
 
-std::string SysParamText(const char* TSysParam::*field)
-{
-    return PubVariables && PubVariables->SysParam ? SysText(PubVariables->SysParam->*field) : std::string();
-}
-
 } // namespace
 
 void RegisterBudgetConfirm()
@@ -70,17 +64,16 @@ TbfrmBudgetConfirm::~TbfrmBudgetConfirm()
 void TbfrmBudgetConfirm::FormCreate(TObject* sender)
 {
     inherited::FormCreate(sender);
-    TFieldRecord* unit = PubVariables ? PubVariables->CurUnit : nullptr;
-    FUnit = FindUnit(CurrentUnitCode());
-    if (FUnit.Found != TUnitFound::No && IsSingleUnitScope(unit)) {
+    FContext = TBudgetContext::Read();
+    FUnit = FindUnit(FContext);
+    const bool single = FUnit.Found != TUnitFound::No && IsSingleUnitScope(FContext);
+    if (single) {
         trvList->Hide();
         rgpShowEid->Hide();
         Panel1->SetHeight(150);
-        FDeptPrefix = CurrentUnitCode();
-    } else {
-        FDeptPrefix = ParentPrefix(CurrentUnitCode());
     }
-    FBudgetManage.reset(Create<TBudgetManage>(nullptr));
+    FDeptPrefix = FContext.UnitPrefix(single ? TUnitPrefix::OwnUnit : TUnitPrefix::ParentUnit);
+    FBudgetManage.reset(Create<TBudgetManage>(nullptr, FContext.Office));
 }
 
 void TbfrmBudgetConfirm::FormShow(TObject* sender)
@@ -89,7 +82,7 @@ void TbfrmBudgetConfirm::FormShow(TObject* sender)
     UpdateButtons(); // nothing is listed yet, also when a step below fails
     TReadFailures::TRound reads(FReadFailures);
     FMemory->RestoreWindow(*this);
-    FillBudgetTypeCombo(cobBType, false, true);
+    FillBudgetTypeCombo(cobBType, false, true, FContext.DefaultBudgetType);
     FBType = std::to_string(cobBType->ItemIndex());
     InitDeptTree();
     RefreshBudgetList();
@@ -144,7 +137,7 @@ void TbfrmBudgetConfirm::rbtnNOClick(TObject*)
 void TbfrmBudgetConfirm::InitGridColumns()
 {
     const bool detail = rbtnDetail->Checked();
-    TDTFieldTypes definitions = detail ? DetailColumns(OfficeModeOn()) : SummaryColumns();
+    TDTFieldTypes definitions = detail ? DetailColumns(FContext.OfficeModeOn()) : SummaryColumns();
     FMemory->SaveGrid(*ngdBudget);
     ReleaseGridManager();
     BudgetGridManager.reset(Create<TNextGridManager>(std::move(definitions), "ngdBudget"));
@@ -160,20 +153,12 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
         UpdateButtons();
         return;
     }
-    TBudgetListFilter filter;
-    filter.Year = FiscalYear();
-    filter.DeptClass = CurrentDeptClass();
-    filter.BType = FBType;
-    filter.DeptPrefix = FDeptPrefix;
-    filter.Status = rbtnNO->Checked()   ? TStatusFilter::Unconfirmed
-                    : rbtnOK->Checked() ? TStatusFilter::Confirmed
-                                        : TStatusFilter::Any;
-    filter.OfficeMode = OfficeModeOn();
-    filter.OwnOffice = OwnOfficeRuleApplies();
-    filter.Office = CurrentUserOffice();
-    TAdoConn* connection = DefConnection();
-    const TBudgetSql query =
-        rbtnDetail->Checked() ? DetailListQuery(connection, filter) : SummaryListQuery(connection, filter);
+    const TStatusFilter status = rbtnNO->Checked()   ? TStatusFilter::Unconfirmed
+                                 : rbtnOK->Checked() ? TStatusFilter::Confirmed
+                                                     : TStatusFilter::Any;
+    const TBudgetListFilter filter = ListFilter(FContext, FDeptPrefix, FBType, status);
+    const TSqlDialect& dialect = FContext.Dialect();
+    const TBudgetSql query = rbtnDetail->Checked() ? DetailListQuery(dialect, filter) : SummaryListQuery(dialect, filter);
     BudgetGridManager->OnFillProgress = BudgetFillProgress(MessageStrip);
     const std::string error = FillBudgetList(*BudgetGridManager, ngdBudget, query);
     if (error.empty() && !rbtnDetail->Checked())
@@ -187,7 +172,7 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
 bool TbfrmBudgetConfirm::UnitConfirmed()
 {
     if (FUnit.Found == TUnitFound::Unreadable) {
-        FUnit = FindUnit(CurrentUnitCode());
+        FUnit = FindUnit(FContext);
         if (FUnit.Found == TUnitFound::Unreadable) {
             FReadFailures.Report(FUnit.Error);
             return false;
@@ -212,7 +197,7 @@ std::string GroupRowsKey(const TBudgetGroupKey& key)
 void TbfrmBudgetConfirm::ReadGroupRows(const TBudgetListFilter& filter)
 {
     FGroupRows.clear();
-    const TBudgetSql query = SummaryRowCountQuery(DefConnection(), filter);
+    const TBudgetSql query = SummaryRowCountQuery(FContext.Dialect(), filter);
     IPtr<IARQuery> counts;
     if (!OpenDefSql(query.Text, query.Params, counts))
         return; // no counts: every group reads as changed
@@ -290,13 +275,13 @@ TBudgetGroupKey TbfrmBudgetConfirm::GroupKeyOf(int row) const
 
 TBudgetGroupScope TbfrmBudgetConfirm::GroupScope() const
 {
-    return {FBType, CurrentDeptClass(), OwnOfficeRuleApplies(), CurrentUserOffice(), FiscalYear()};
+    return {FBType, FContext.DeptClass, FContext.OwnOfficeRuleApplies(), FContext.Office, FContext.Year};
 }
 
 TBudgetSelection TbfrmBudgetConfirm::TickedSelection() const
 {
     TBudgetSelection selection;
-    selection.Year = FiscalYear();
+    selection.Year = FContext.Year;
     selection.ShownStatus = rbtnNO->Checked() ? "0" : rbtnOK->Checked() ? "1" : "";
     selection.Scope = GroupScope();
     auto amounts = [this](int row) {
@@ -335,7 +320,7 @@ TBudgetWriteResult TbfrmBudgetConfirm::RunWrite(
     {
         TBudgetWriteProgress progress(MessageStrip, {tblChildMain, pnlLeft, pnlTopMessage, ngdBudget});
         try {
-            result = write(DefConnection(), progress.Callback());
+            result = write(FContext.Connection(), progress.Callback());
         } catch (const Exception& error) {
             result.Outcome = TWriteOutcome::Failed; // no "Def" connection
             result.Error = error.Message();
@@ -368,12 +353,12 @@ void TbfrmBudgetConfirm::tbtnDelClick(TObject*)
 {
     if (FWriting || !AnyRowTicked())
         return;
-    if (SysParamText(&TSysParam::AskBeforeDelete) == "1" &&
+    if (FContext.AskBeforeDelete == "1" &&
         Application->MessageBox(SAskDelete, SInfoCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     DeleteTickedRows();
     ShowBudgetWriteMessage(
-        BudgetWriteMessage(FLastWrite, TBudgetAction::Delete, SysParamText(&TSysParam::ReportDeleted) == "1"),
+        BudgetWriteMessage(FLastWrite, TBudgetAction::Delete, FContext.ReportDeleted == "1"),
         MessageStrip);
 }
 
@@ -395,10 +380,10 @@ void TbfrmBudgetConfirm::InitDeptTree()
 {
     if (FUnit.Found == TUnitFound::No)
         return;
-    const std::string prefix = ParentPrefix(CurrentUnitCode());
+    const std::string prefix = FContext.UnitPrefix(TUnitPrefix::ParentUnit);
     DytDept->SetActive(false);
-    TAdoConn* connection = DefConnection();
-    const TBudgetSql source = DeptTreeSource(connection, prefix, rgpShowEid->ItemIndex() == 0);
+    TAdoConn* connection = FContext.Connection();
+    const TBudgetSql source = DeptTreeSource(FContext.Dialect(), prefix, rgpShowEid->ItemIndex() == 0);
     DytDept->SetAdoConn(connection);
     DytDept->SqlTable().Clear();
     DytDept->SqlTable().Add(source.Text);
@@ -426,7 +411,7 @@ void TbfrmBudgetConfirm::trvListChange(TObject*, TTreeNode*)
             return; // a placeholder of a level that could not be read stands for no unit
         FDeptPrefix = node->Item()->Id;
     } else {
-        FDeptPrefix = LeadingChars(CurrentUnitCode(), 3);
+        FDeptPrefix = FContext.UnitPrefix(TUnitPrefix::TopNode);
     }
     RefreshBudgetList();
 }

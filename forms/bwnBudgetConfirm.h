@@ -4,6 +4,7 @@
 // or deleted in BusiBudget.
 
 #include "forms/BudgetConditions.h"
+#include "forms/BudgetContext.h"
 #include "forms/BudgetMessages.h"
 #include "forms/BudgetStore.h"
 #include "forms/KnownUnit.h"
@@ -105,6 +106,8 @@ public:
     // The budget type code of the list.
     const std::string& BType() const { return FBType; }
     TBudgetManage* BudgetManage() const { return FBudgetManage.get(); }
+    // The host values read when the window was created.
+    const TBudgetContext& Context() const { return FContext; }
     // The current unit is not known to be a unit of pubdept: no list, nothing to confirm.
     bool ScopeClosed() const { return FUnit.Found != TUnitFound::Yes; }
     // What the window keeps for its user between runs.
@@ -151,6 +154,7 @@ private:
     TUnitLookup FUnit; // the current unit, looked up at creation
     bool FUnitReported = false;
     TReadFailures FReadFailures;
+    TBudgetContext FContext; // read at creation
     std::string FDeptPrefix;
     std::string FBType;
     std::unique_ptr<TBudgetManage, TFree> FBudgetManage;

@@ -1,7 +1,5 @@
 #include "forms/gunBudget.h"
 
-#include "forms/BudgetContext.h"
-
 #include "data/untDataBase.h"
 #include "platform/core/SystemInfo.h"
 
@@ -10,8 +8,8 @@ T_CLASS_IMPL(TBudgetManage)
 
 TBudget::TBudget(TComponent* owner) : TUserRecord(owner) {}
 
-TBudgetManage::TBudgetManage(TComponent* owner)
-    : TUserTable(owner), FStore({CurrentUserOffice(), OsUserName(), MachineName()})
+TBudgetManage::TBudgetManage(TComponent* owner, const std::string& writerOffice)
+    : TUserTable(owner), FStore({writerOffice, OsUserName(), MachineName()})
 {
 }
 

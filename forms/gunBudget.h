@@ -30,7 +30,8 @@ public:
 class TBudgetManage : public TUserTable {
     T_CLASS(TBudgetManage, TUserTable)
 public:
-    explicit TBudgetManage(TComponent* owner);
+    // Writes as a user of that office.
+    TBudgetManage(TComponent* owner, const std::string& writerOffice);
 
     // Deletes the rows of the budget's fiscal year that meet the condition,
     // or without one the row with the budget's id. True when the statement ran.

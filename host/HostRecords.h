@@ -21,9 +21,6 @@ private:
     std::vector<TFieldItem*> FItems; // owned
 };
 
-// Item positions the plug-in reads.
-enum : int32_t { fiUnitCode = 0, fiDeptClass = 4, fiUserOffice = 7 };
-
 // Everything the public variables and the system parameters point to; the
 // records stay in place for the host's lifetime.
 class THostRecords {

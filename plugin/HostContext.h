@@ -28,6 +28,13 @@ public:
     virtual TFieldItem* GetFieldItem(int32_t index) = 0;
 };
 
+// Item positions of the host records that the module reads.
+enum : int32_t {
+    fiUnitCode = 0,   // CurUnit: the unit code
+    fiDeptClass = 4,  // CurUnit: the department class
+    fiUserOffice = 7, // CurUser: the user's office code
+};
+
 // The host's plug-in manager; the module calls PlugInReleased only and never
 // takes or drops references to it.
 class IPlugInManager : public IInterface {
@@ -53,9 +60,9 @@ struct TPubVariables {
     int32_t DataYear;                 // fiscal year
     TDbManager* DbManager;            // owner of the named connections ("Def")
     uint32_t Reserved8;
-    TFieldRecord* CurUser;            // item 7: the user's office code
+    TFieldRecord* CurUser;            // item fiUserOffice: the user's office code
     TSysParam* SysParam;
-    TFieldRecord* CurUnit;            // may be nil; item 0: unit code, item 4: department class
+    TFieldRecord* CurUnit;            // may be nil; items fiUnitCode, fiDeptClass
 };
 
 struct TPlugInRecord {

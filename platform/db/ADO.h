@@ -25,6 +25,7 @@
 // that thread ends. Passwords are never part of an error message.
 
 #include "platform/db/DataSet.h"
+#include "platform/db/ProviderFamily.h"
 #include "platform/db/TimeLimits.h"
 
 #include <functional>
@@ -46,6 +47,8 @@ public:
     void SetConnectionString(const std::string& text);
     // The provider as written in the connection string ("" when none is named).
     std::string Provider() const;
+    // The family of that provider (Unknown when none or an unmapped one is named).
+    TProviderFamily ProviderFamily() const;
 
     // When true and LoginPresenter is set, Open asks for user name and password.
     bool LoginPrompt = false;

@@ -121,6 +121,11 @@ std::string TADOConnection::Provider() const
     return TConnectionProperties::Parse(FImpl->ConnectionString).Value("Provider");
 }
 
+TProviderFamily TADOConnection::ProviderFamily() const
+{
+    return ProviderFamilyOf(Provider());
+}
+
 bool TADOConnection::Connected() const
 {
     std::lock_guard<std::mutex> lock(FImpl->Lock);

@@ -2,29 +2,28 @@
 
 #include "platform/core/StringList.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/ProviderFamily.h"
 
 #include <map>
 #include <mutex>
 
 namespace {
 
-enum class TFamily { SQLite, PostgreSQL, Odbc, SqlServer, Oracle, Access };
-
 struct TProviderEntry {
     const char* Name;
-    TFamily Family;
+    TProviderFamily Family;
 };
 
 const TProviderEntry Providers[] = {
-    {"SQLite", TFamily::SQLite},
-    {"PostgreSQL", TFamily::PostgreSQL},
-    {"MSDASQL", TFamily::Odbc},
-    {"SQLOLEDB", TFamily::SqlServer},
-    {"MSOLEDBSQL", TFamily::SqlServer},
-    {"OraOLEDB.Oracle", TFamily::Oracle},
-    {"MSDAORA", TFamily::Oracle},
-    {"Microsoft.Jet.OLEDB.4.0", TFamily::Access},
-    {"Microsoft.ACE.OLEDB.12.0", TFamily::Access},
+    {"SQLite", TProviderFamily::SQLite},
+    {"PostgreSQL", TProviderFamily::PostgreSQL},
+    {"MSDASQL", TProviderFamily::Odbc},
+    {"SQLOLEDB", TProviderFamily::SqlServer},
+    {"MSOLEDBSQL", TProviderFamily::SqlServer},
+    {"OraOLEDB.Oracle", TProviderFamily::Oracle},
+    {"MSDAORA", TProviderFamily::Oracle},
+    {"Microsoft.Jet.OLEDB.4.0", TProviderFamily::Access},
+    {"Microsoft.ACE.OLEDB.12.0", TProviderFamily::Access},
 };
 
 // The ODBC drivers of the mapped providers, by upper-case provider name.
@@ -196,6 +195,12 @@ std::string ForQtOdbc(const std::string& text)
 
 } // namespace
 
+TProviderFamily ProviderFamilyOf(const std::string& provider)
+{
+    const TProviderEntry* entry = FindProvider(provider);
+    return entry ? entry->Family : TProviderFamily::Unknown;
+}
+
 TCredentials WrittenCredentials(const TConnectionProperties& properties)
 {
     TCredentials credentials;
@@ -211,11 +216,11 @@ TDriverSettings MapProvider(const TConnectionProperties& properties, const TCred
     TDriverSettings settings;
     settings.Limits = TimeLimitsOf(properties, defaults);
     switch (provider.Family) {
-    case TFamily::SQLite:
+    case TProviderFamily::SQLite:
         settings.QtDriver = "QSQLITE";
         settings.DatabaseName = Required(properties, "Data Source", provider);
         return settings;
-    case TFamily::PostgreSQL:
+    case TProviderFamily::PostgreSQL:
         settings.QtDriver = "QPSQL";
         settings.HostName = properties.Value("Data Source");
         settings.Port = PortOf(properties);
@@ -223,12 +228,12 @@ TDriverSettings MapProvider(const TConnectionProperties& properties, const TCred
         settings.UserName = credentials.UserName;
         settings.Password = credentials.Password;
         return settings;
-    case TFamily::Odbc:
+    case TProviderFamily::Odbc:
         settings.QtDriver = "QODBC";
         settings.DatabaseName = ForQtOdbc(OdbcPassThrough(properties, credentials));
         settings.Password = credentials.Password;
         return settings;
-    case TFamily::SqlServer: {
+    case TProviderFamily::SqlServer: {
         std::string server = Required(properties, "Data Source", provider);
         int port = PortOf(properties);
         if (port > 0)
@@ -244,20 +249,22 @@ TDriverSettings MapProvider(const TConnectionProperties& properties, const TCred
         settings.Savepoints = {"SAVE TRANSACTION %s", nullptr, "ROLLBACK TRANSACTION %s"};
         return settings;
     }
-    case TFamily::Oracle:
-    case TFamily::Access: {
+    case TProviderFamily::Oracle:
+    case TProviderFamily::Access: {
         std::string text = DriverAttribute(provider);
         AppendOdbc(text, "DBQ", Required(properties, "Data Source", provider));
         AppendCredentials(text, credentials);
         settings.QtDriver = "QODBC";
         settings.DatabaseName = text;
         settings.Password = credentials.Password;
-        if (provider.Family == TFamily::Oracle)
+        if (provider.Family == TProviderFamily::Oracle)
             settings.Savepoints.Release = nullptr;
         else
             settings.Savepoints = {nullptr, nullptr, nullptr};
         return settings;
     }
+    case TProviderFamily::Unknown:
+        break;
     }
     throw EDatabaseError("Unknown provider");
 }

@@ -1,8 +1,8 @@
 // The budget window's SQL per dialect: prefix matches, labels, node texts, the list.
 #include "forms/BudgetListQuery.h"
 #include "forms/DeptTreeSource.h"
-#include "forms/PrefixLike.h"
 
+#include "data/SqlDialect.h"
 #include "data/untAdoConn.h"
 
 #include <gtest/gtest.h>
@@ -33,21 +33,22 @@ TEST_P(BudgetSqlTest, PrefixMatchesNodeTextsAndSubstring)
 {
     const TDialectCase& c = GetParam();
     auto connection = Connection(c.Provider);
-    EXPECT_EQ(PrefixLikeCondition(connection.get(), "eid", "p"), c.Like);
-    EXPECT_EQ(PrefixLikePattern(connection.get(), "3%0_\\["), c.Pattern);
-    EXPECT_EQ(PrefixLikePattern(connection.get(), ""), "%");
+    const TSqlDialect& dialect = DialectOf(connection.get());
+    EXPECT_EQ(dialect.PrefixLikeCondition("eid", "p"), c.Like);
+    EXPECT_EQ(dialect.PrefixLikePattern("3%0_\\["), c.Pattern);
+    EXPECT_EQ(dialect.PrefixLikePattern(""), "%");
 
-    const TBudgetSql tree = DeptTreeSource(connection.get(), "32_", true);
+    const TBudgetSql tree = DeptTreeSource(dialect, "32_", true);
     EXPECT_EQ(tree.Text, std::string("select eid, peid, leafflag, ename, ") + c.NodeText +
                              " as tname from pubdept where useflag = '0' and " +
-                             PrefixLikeCondition(connection.get(), "eid", "eid") + " and replaceflag = '0'");
+                             dialect.PrefixLikeCondition("eid", "eid") + " and replaceflag = '0'");
     ASSERT_EQ(tree.Params.size(), 1u);
-    EXPECT_EQ(tree.Params[0].Value, Variant(PrefixLikePattern(connection.get(), "32_")));
-    EXPECT_EQ(DeptTreeSource(connection.get(), "32", false).Text.find("replaceflag"), std::string::npos);
+    EXPECT_EQ(tree.Params[0].Value, Variant(dialect.PrefixLikePattern("32_")));
+    EXPECT_EQ(DeptTreeSource(dialect, "32", false).Text.find("replaceflag"), std::string::npos);
 
     TBudgetListFilter filter;
     filter.DeptPrefix = "320001";
-    const std::string summary = SummaryListQuery(connection.get(), filter).Text;
+    const std::string summary = SummaryListQuery(dialect, filter).Text;
     const std::string unit = std::string(c.Substr) + "(eid,1,6)";
     EXPECT_NE(summary.find(unit + " as eid"), std::string::npos) << summary;
     EXPECT_NE(summary.find("group by " + unit + ", mid"), std::string::npos) << summary;
@@ -76,14 +77,14 @@ TEST(BudgetSubTypeLabelTest, FormsOfEachDialect)
         "CASE WHEN btypechild='0' THEN '控制数' WHEN btypechild='1' and btype='1' and bkid='21' THEN '年初预算' "
         "WHEN btypechild='1' and btype='1' and bkid='22' THEN '结余预算' WHEN btypechild='2' and btype='1' THEN "
         "'调整追加预算' WHEN btypechild='2' and btype='2' THEN '临时数' END";
-    EXPECT_EQ(SubTypeLabelExpression(Connection("SQLite").get()), searched);
-    EXPECT_EQ(SubTypeLabelExpression(Connection("PostgreSQL").get()), searched);
-    EXPECT_EQ(SubTypeLabelExpression(Connection("MSDAORA").get()), searched);
-    EXPECT_EQ(SubTypeLabelExpression(Connection("Microsoft.ACE.OLEDB.12.0").get()),
+    EXPECT_EQ(SubTypeLabelExpression(DialectOf(Connection("SQLite").get())), searched);
+    EXPECT_EQ(SubTypeLabelExpression(DialectOf(Connection("PostgreSQL").get())), searched);
+    EXPECT_EQ(SubTypeLabelExpression(DialectOf(Connection("MSDAORA").get())), searched);
+    EXPECT_EQ(SubTypeLabelExpression(DialectOf(Connection("Microsoft.ACE.OLEDB.12.0").get())),
               "IIF(btypechild='0','控制数',IIF(btypechild='1' and btype='1' and bkid='21','年初预算',"
               "IIF(btypechild='1' and btype='1' and bkid='22','结余预算',IIF(btypechild='2' and btype='1',"
               "'调整追加预算',IIF(btypechild='2' and btype='2','临时数',NULL)))))");
-    EXPECT_EQ(SubTypeLabelExpression(Connection("SQLOLEDB.1").get()),
+    EXPECT_EQ(SubTypeLabelExpression(DialectOf(Connection("SQLOLEDB.1").get())),
               " CASE   WHEN btypechild='0' THEN '控制数'  WHEN btypechild='1' and btype='1' and bkid='21' THEN "
               "'年初预算'  WHEN btypechild='1' and btype='1' and bkid='22' THEN '结余预算'  WHEN btypechild='2' and "
               "btype='1' THEN '调整追加预算'  WHEN btypechild='2' and btype='2' THEN '临时数'  END  ");
@@ -93,6 +94,7 @@ TEST(BudgetSubTypeLabelTest, FormsOfEachDialect)
 TEST(BudgetListQueryTest, EveryValueIsBound)
 {
     auto connection = Connection("SQLite");
+    const TSqlDialect& dialect = DialectOf(connection.get());
     TBudgetListFilter filter;
     filter.Year = 2031;
     filter.DeptClass = "class'--";
@@ -102,7 +104,7 @@ TEST(BudgetListQueryTest, EveryValueIsBound)
     filter.OfficeMode = true;
     filter.OwnOffice = true;
     filter.Office = "office'";
-    for (const TBudgetSql& query : {DetailListQuery(connection.get(), filter), SummaryListQuery(connection.get(), filter)}) {
+    for (const TBudgetSql& query : {DetailListQuery(dialect, filter), SummaryListQuery(dialect, filter)}) {
         for (const char* value : {"2031", "class'", "or '1'", "32'", "office'"})
             EXPECT_EQ(query.Text.find(value), std::string::npos) << value << " in " << query.Text;
         EXPECT_NE(query.Text.find("status = '1'"), std::string::npos);
@@ -111,7 +113,7 @@ TEST(BudgetListQueryTest, EveryValueIsBound)
     }
     filter.OwnOffice = false;
     filter.Status = TStatusFilter::Unconfirmed;
-    const TBudgetSql query = DetailListQuery(connection.get(), filter);
+    const TBudgetSql query = DetailListQuery(dialect, filter);
     EXPECT_EQ(query.Text.find("burid ="), std::string::npos);
     EXPECT_NE(query.Text.find("status = '0'"), std::string::npos);
     EXPECT_EQ(query.Params.size(), 4u);

@@ -1,0 +1,77 @@
+#pragma once
+// The SQL that differs between the database families the module runs on.
+// One stateless object per family; DialectOf picks it from the platform's
+// classification of the connection's provider. Every text a member writes is
+// SQL written by the caller or fixed here, never a value: values stay bound.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class TADOConnection;
+
+// One branch of a searched CASE: the condition and the result when it holds.
+struct TCaseBranch {
+    std::string Condition;
+    std::string Result;
+};
+
+class TSqlDialect {
+public:
+    virtual ~TSqlDialect() = default;
+
+    // The value-mapping expression of expression over values read as pairs of
+    // compared value and result, an odd last value being the alternative.
+    // This base form, "IIF(E=W0,W1,WN)", needs two values (EListError).
+    virtual std::string Decode(const std::string& expression, const std::vector<std::string>& values) const;
+    // The name of the substring function: start and length follow the text.
+    virtual std::string SubstringName() const;
+    // SubstringName()(expression,start,length).
+    std::string Substring(const std::string& expression, int start, int length) const;
+    // The texts joined into one: "a || b".
+    virtual std::string Concat(const std::vector<std::string>& parts) const;
+
+    // "column LIKE :param" with the escape clause the family needs.
+    virtual std::string PrefixLikeCondition(const std::string& column, const std::string& param) const;
+    // The value bound to that condition: the prefix with its wildcards
+    // escaped, then "%", so that the prefix matches only itself.
+    virtual std::string PrefixLikePattern(const std::string& prefix) const;
+
+    // The first branch that holds gives its result; none gives NULL.
+    virtual std::string SearchedCase(const std::vector<TCaseBranch>& branches) const;
+
+    // Whether the family compares row values: "(a,b) IN ((x,y),...)".
+    virtual bool HasRowValues() const;
+    // columns IN rows, each row one expression (usually a :placeholder) per
+    // column. One column gives "c IN (e1,e2)"; without row values the
+    // condition is spelled out as "((c1=e1 and c2=e2) or (...))". No rows or a
+    // row of the wrong width: EListError.
+    std::string RowValuesIn(const std::vector<std::string>& columns,
+                            const std::vector<std::vector<std::string>>& rows) const;
+    // The most values one statement may carry bound.
+    virtual size_t MaxBoundValues() const;
+
+    // The select statement (beginning with "select ", no DISTINCT) limited to
+    // at most rows rows: "... FETCH FIRST n ROWS ONLY".
+    virtual std::string AtMostRows(const std::string& select, int rows) const;
+
+protected:
+    // RowValuesIn for two or more columns, the rows checked.
+    virtual std::string MultiColumnIn(const std::vector<std::string>& columns,
+                                      const std::vector<std::vector<std::string>>& rows) const;
+    // EListError for fewer than two values: the IIF forms read a pair.
+    static void RequirePair(const std::vector<std::string>& values);
+    // The parts joined by the operator.
+    static std::string Joined(const std::vector<std::string>& parts, const std::string& separator);
+    // The prefix with each of the special characters preceded by a backslash, then "%".
+    static std::string BackslashPattern(const std::string& prefix, const std::string& specials);
+    // "(c1,...,ck) IN (" + opening + "(e,...),(e,...))": the row-value list;
+    // more rows than listRows make lists of listRows joined with OR.
+    static std::string RowValueList(const std::vector<std::string>& columns,
+                                    const std::vector<std::vector<std::string>>& rows, const std::string& opening,
+                                    size_t listRows);
+};
+
+// The dialect of the connection's provider family; a provider the platform
+// does not map gets the generic (ODBC) dialect. The object lives for the program.
+const TSqlDialect& DialectOf(TADOConnection* connection);

@@ -1,0 +1,73 @@
+#pragma once
+// The dialect of each database family. A new family is one class here, its
+// members in a file of its own, and its line in DialectOfFamily.
+
+#include "data/SqlDialect.h"
+
+#include "platform/db/ProviderFamily.h"
+
+class TSQLiteDialect final : public TSqlDialect {
+public:
+    bool HasRowValues() const override { return true; }
+    size_t MaxBoundValues() const override;
+    std::string AtMostRows(const std::string& select, int rows) const override;
+
+protected:
+    std::string MultiColumnIn(const std::vector<std::string>& columns,
+                              const std::vector<std::vector<std::string>>& rows) const override;
+};
+
+class TPostgreSQLDialect final : public TSqlDialect {
+public:
+    bool HasRowValues() const override { return true; }
+    size_t MaxBoundValues() const override;
+    std::string AtMostRows(const std::string& select, int rows) const override;
+
+protected:
+    std::string MultiColumnIn(const std::vector<std::string>& columns,
+                              const std::vector<std::vector<std::string>>& rows) const override;
+};
+
+class TOracleDialect final : public TSqlDialect {
+public:
+    std::string Decode(const std::string& expression, const std::vector<std::string>& values) const override;
+    std::string SubstringName() const override;
+    bool HasRowValues() const override { return true; }
+    size_t MaxBoundValues() const override;
+    std::string AtMostRows(const std::string& select, int rows) const override;
+
+protected:
+    std::string MultiColumnIn(const std::vector<std::string>& columns,
+                              const std::vector<std::vector<std::string>>& rows) const override;
+};
+
+class TSqlServerDialect final : public TSqlDialect {
+public:
+    std::string Decode(const std::string& expression, const std::vector<std::string>& values) const override;
+    std::string Concat(const std::vector<std::string>& parts) const override;
+    std::string PrefixLikePattern(const std::string& prefix) const override;
+    std::string SearchedCase(const std::vector<TCaseBranch>& branches) const override;
+    size_t MaxBoundValues() const override;
+    std::string AtMostRows(const std::string& select, int rows) const override;
+};
+
+class TAccessDialect final : public TSqlDialect {
+public:
+    std::string Decode(const std::string& expression, const std::vector<std::string>& values) const override;
+    std::string SubstringName() const override;
+    std::string Concat(const std::vector<std::string>& parts) const override;
+    std::string PrefixLikeCondition(const std::string& column, const std::string& param) const override;
+    std::string PrefixLikePattern(const std::string& prefix) const override;
+    std::string SearchedCase(const std::vector<TCaseBranch>& branches) const override;
+    size_t MaxBoundValues() const override;
+    std::string AtMostRows(const std::string& select, int rows) const override;
+};
+
+// Any other database behind ODBC: the standard forms, without row values.
+class TOdbcDialect final : public TSqlDialect {};
+
+// The one object of the family; Unknown gets the ODBC dialect.
+const TSqlDialect& DialectOfFamily(TProviderFamily family);
+
+// "select TOP n ..." for the families that write the limit after SELECT.
+std::string SelectTop(const std::string& select, int rows);
