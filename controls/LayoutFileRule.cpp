@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint8_t CheckBoxColumn = 2;
-
 bool Names(const TDTFieldTypes& definitions, const std::string& name)
 {
     return std::any_of(definitions.begin(), definitions.end(),
@@ -29,9 +27,9 @@ std::string LayoutFileFault(const std::vector<std::string>& layoutColumns, const
         if (!Names(layoutColumns, definition->Name))
             return "it names the column \"" + definition->Name + "\", which the layout does not have";
         const bool tick = SameTextAscii(definition->Name, rule.TickColumn);
-        if (tick && definition->DataType != CheckBoxColumn)
+        if (tick && definition->DataType != dtCheckBox)
             return "its column \"" + definition->Name + "\" is not a check box";
-        if (!tick && definition->DataType == CheckBoxColumn)
+        if (!tick && definition->DataType == dtCheckBox)
             return "its column \"" + definition->Name + "\" is a check box in place of \"" + rule.TickColumn + "\"";
     }
     if (!Names(file, rule.TickColumn))

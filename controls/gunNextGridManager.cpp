@@ -96,12 +96,12 @@ TNxColumn* AddColumn(TNextGrid* grid, const TDTFieldType& definition)
 {
     TNxColumns& columns = grid->Columns();
     switch (definition.DataType) {
-    case 0: {
+    case dtNumber: {
         auto* column = columns.Add<TNxNumberColumn>();
         column->SetFormatMask("#,##0.00");
         return column;
     }
-    case 2: {
+    case dtCheckBox: {
         auto* column = columns.Add<TNxCheckBoxColumn>();
         column->SetAlignment(taCenter);
         column->SetOptions(coCanClick | coCanInput | coCanSort | coEditing | coPublicUsing);
@@ -190,7 +190,7 @@ void TNextGridManager::BuildColumns(TNextGrid* grid)
         column->SetName(definition->Name);
         column->Header().SetCaption(definition->Caption);
         column->Header().SetAlignment(taCenter);
-        column->SetVisible(definition->FieldType == 1);
+        column->SetVisible(definition->FieldType == ftShown);
         column->SetWidth(definition->Width);
     }
 }
@@ -212,7 +212,7 @@ void TNextGridManager::FillGrid(TNextGrid* grid, const std::string& sql, const T
         grid->ClearRows();
         bool hasNumbers = false;
         for (const auto& definition : FDefinitions)
-            hasNumbers = hasNumbers || definition->DataType == 0;
+            hasNumbers = hasNumbers || definition->DataType == dtNumber;
         grid->SetFooterRows(showTotals && hasNumbers ? 1 : 0); // the totals row stays in sight
         grid->SetRowNumberColumn(numberRows ? static_cast<int>(FDefinitions.size()) - 1 : -1); // sorts renumber it
         FOpenError.clear();
@@ -257,7 +257,7 @@ void TNextGridManager::StreamRows(TNextGrid* grid, TRowCursor& cursor, bool numb
         for (int i = 0; i < copied; ++i) {
             const int field = positions[static_cast<size_t>(i)];
             double number;
-            if (FDefinitions[static_cast<size_t>(i)]->DataType == 0 && cursor.Number(field, number))
+            if (FDefinitions[static_cast<size_t>(i)]->DataType == dtNumber && cursor.Number(field, number))
                 grid->SetCellNumber(i, row, number);
             else
                 grid->SetCells(i, row, cursor.Text(field));
@@ -279,14 +279,14 @@ void TNextGridManager::AppendTotals(TNextGrid* grid, bool halveTotals)
     bool captionPlaced = false;
     for (int i = 0; i < static_cast<int>(FDefinitions.size()); ++i) {
         const TDTFieldType& definition = *FDefinitions[static_cast<size_t>(i)];
-        if (definition.DataType == 0) {
+        if (definition.DataType == dtNumber) {
             double sum = 0;
             for (int row = 0; row < totals; ++row)
                 sum += grid->Cell(i, row).AsFloat();
             if (halveTotals)
                 sum /= 2;
             grid->SetCells(i, totals, FloatToStrG(sum, 15));
-        } else if (!captionPlaced && definition.DataType == 1 && definition.FieldType == 1) {
+        } else if (!captionPlaced && definition.DataType == dtText && definition.FieldType == ftShown) {
             grid->SetCells(i, totals, TotalsCaption);
             captionPlaced = true;
         }

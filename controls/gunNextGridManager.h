@@ -19,12 +19,17 @@
 class TNextGrid;
 class TRowCursor;
 
+// FieldType values: ftShown shows the column, any other value hides it.
+enum : uint8_t { ftHidden = 0, ftShown = 1, ftHiddenKey = 2 };
+// DataType values; a date is shown as text.
+enum : uint8_t { dtNumber = 0, dtText = 1, dtCheckBox = 2, dtDate = 3 };
+
 // One column definition.
 struct TDTFieldType {
     std::string Caption;    // header caption; may be empty
     std::string Name;       // record-set field and grid column name
-    uint8_t FieldType = 0;  // 1: shown; any other value: hidden
-    uint8_t DataType = 0;   // 0 number, 1 text, 2 check box, 3 date (as text)
+    uint8_t FieldType = 0;  // ftShown, or hidden
+    uint8_t DataType = 0;   // dtNumber, dtText, dtCheckBox or dtDate
     int32_t Width = 0;      // pixels
     int32_t Order = 0;      // list position, read from the layout file only
     int32_t OutputFlag = 1; // carried, never interpreted

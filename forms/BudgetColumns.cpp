@@ -1,88 +1,89 @@
 #include "forms/BudgetColumns.h"
 
-#include <iterator>
+#include <algorithm>
 
 namespace {
 
-struct TColumnRow {
-    const char* Name;
-    const char* Caption;
-    uint8_t FieldType;
-    uint8_t DataType;
-    int32_t Width;
-};
-
-TDTFieldTypes Definitions(const TColumnRow* rows, size_t count)
+TDTFieldTypes Definitions(const TBudgetColumns& columns)
 {
     TDTFieldTypes definitions;
-    for (size_t i = 0; i < count; ++i)
-        definitions.push_back(NewFieldType(rows[i].Caption, rows[i].Name, rows[i].FieldType, rows[i].DataType,
-                                           rows[i].Width, static_cast<int32_t>(i), 1));
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const TBudgetColumn& c = columns[i];
+        definitions.push_back(NewFieldType(c.Caption, c.Name, c.FieldType, c.DataType, c.Width, static_cast<int32_t>(i), 1));
+    }
     return definitions;
 }
 
 } // namespace
 
+TBudgetColumns DetailColumnList(bool officeMode)
+{
+    using S = TColumnSource;
+    const S office = officeMode ? S::View : S::Empty;
+    return {
+        {"chk", "", ftShown, dtCheckBox, 45, S::Zero},
+        {"budgid", "编号", ftShown, dtText, 45, S::View},
+        {"eid", "预算编码", ftShown, dtText, 90, S::View},
+        {"ecode", "组织机构代码", ftHidden, dtText, 95, S::View},
+        {"ename", "单位名称", ftShown, dtText, 180, S::View},
+        {"mid", "资金性质编码", ftHidden, dtText, 60, S::View},
+        {"mname", "资金性质", ftShown, dtText, 70, S::View},
+        {"bid", "科目编码", ftShown, dtText, 60, S::View},
+        {"bname", "科目名称", ftShown, dtText, 130, S::View},
+        {"iid", "项目编码", ftShown, dtText, 100, S::View},
+        {"iname", "项目名称", ftShown, dtText, 150, S::View},
+        {"bkid", "预算来源编码", ftHidden, dtText, 60, S::View},
+        {"bkname", "预算来源", ftShown, dtText, 70, S::View},
+        {"ipid", "支出类型编码", ftHidden, dtText, 60, S::View},
+        {"ipname", "支出类型", ftShown, dtText, 70, S::View},
+        {"pid", "支付方式编码", ftHidden, dtText, 60, S::View},
+        {"pname", "支付方式", ftHidden, dtText, 80, S::View},
+        {"ekid", "经济分类编码", ftHidden, dtText, 60, S::View},
+        {"ekname", "经济分类", ftHidden, dtText, 70, S::View},
+        {"filename", "指标文号", ftShown, dtText, 70, S::View},
+        {"vid", "vid", ftHidden, dtText, 70, S::View},
+        {"budgmoney", "控制金额", ftShown, dtNumber, 120, S::View},
+        {"duemoney", "财政金额", ftShown, dtNumber, 120, S::View},
+        {"balamoney", "差额", ftShown, dtNumber, 120, S::View},
+        {"inputdate", "录入日期", ftShown, dtDate, 90, S::View},
+        {"burid", "所属处室", ftHiddenKey, dtText, 80, office},
+        {"burname", "所属处室", officeMode ? ftShown : ftHidden, dtText, 100, office},
+        {"issecret", "涉密", ftHidden, dtText, 90, S::View},
+        {"secret", "密级", ftShown, dtText, 60, S::View},
+        {"btype", "指标类型", ftHidden, dtText, 80, S::View},
+        {"child", "指标子类型", ftShown, dtText, 80, S::SubTypeLabel},
+        {"btypechild", "指标类型", ftHidden, dtText, 80, S::View},
+        {"NumId", "序号", ftShown, dtText, 80, S::Empty},
+    };
+}
+
+TBudgetColumns SummaryColumnList()
+{
+    const char* const names[] = {"chk",   "eid",    "ename", "mid",    "mname",     "bid",      "bname",     "iid",  "iname",
+                                 "bkid",  "bkname", "ipid",  "ipname", "budgmoney", "duemoney", "balamoney", "NumId"};
+    const TBudgetColumns detail = DetailColumnList(false);
+    TBudgetColumns columns;
+    for (const char* name : names) {
+        TBudgetColumn column = *std::find_if(detail.begin(), detail.end(), [&](const auto& c) { return c.Name == name; });
+        if (column.Name == "eid") {
+            column.Source = TColumnSource::UnitPrefix;
+        } else if (column.Name == "ename") {
+            column.FieldType = ftHidden;
+            column.Source = TColumnSource::Empty;
+        } else if (column.DataType == dtNumber) {
+            column.Source = TColumnSource::Sum;
+        }
+        columns.push_back(column);
+    }
+    return columns;
+}
+
 TDTFieldTypes DetailColumns(bool officeMode)
 {
-    const TColumnRow rows[] = {
-        {"chk", "", 1, 2, 45},
-        {"budgid", "编号", 1, 1, 45},
-        {"eid", "预算编码", 1, 1, 90},
-        {"ecode", "组织机构代码", 0, 1, 95},
-        {"ename", "单位名称", 1, 1, 180},
-        {"mid", "资金性质编码", 0, 1, 60},
-        {"mname", "资金性质", 1, 1, 70},
-        {"bid", "科目编码", 1, 1, 60},
-        {"bname", "科目名称", 1, 1, 130},
-        {"iid", "项目编码", 1, 1, 100},
-        {"iname", "项目名称", 1, 1, 150},
-        {"bkid", "预算来源编码", 0, 1, 60},
-        {"bkname", "预算来源", 1, 1, 70},
-        {"ipid", "支出类型编码", 0, 1, 60},
-        {"ipname", "支出类型", 1, 1, 70},
-        {"pid", "支付方式编码", 0, 1, 60},
-        {"pname", "支付方式", 0, 1, 80},
-        {"ekid", "经济分类编码", 0, 1, 60},
-        {"ekname", "经济分类", 0, 1, 70},
-        {"filename", "指标文号", 1, 1, 70},
-        {"vid", "vid", 0, 1, 70},
-        {"budgmoney", "控制金额", 1, 0, 120},
-        {"duemoney", "财政金额", 1, 0, 120},
-        {"balamoney", "差额", 1, 0, 120},
-        {"inputdate", "录入日期", 1, 3, 90},
-        {"burid", "所属处室", 2, 1, 80},
-        {"burname", "所属处室", static_cast<uint8_t>(officeMode ? 1 : 0), 1, 100},
-        {"issecret", "涉密", 0, 1, 90},
-        {"secret", "密级", 1, 1, 60},
-        {"btype", "指标类型", 0, 1, 80},
-        {"child", "指标子类型", 1, 1, 80},
-        {"btypechild", "指标类型", 0, 1, 80},
-        {"NumId", "序号", 1, 1, 80},
-    };
-    return Definitions(rows, std::size(rows));
+    return Definitions(DetailColumnList(officeMode));
 }
 
 TDTFieldTypes SummaryColumns()
 {
-    const TColumnRow rows[] = {
-        {"chk", "", 1, 2, 45},
-        {"eid", "预算编码", 1, 1, 90},
-        {"ename", "单位名称", 0, 1, 180},
-        {"mid", "资金性质编码", 0, 1, 60},
-        {"mname", "资金性质", 1, 1, 70},
-        {"bid", "科目编码", 1, 1, 60},
-        {"bname", "科目名称", 1, 1, 130},
-        {"iid", "项目编码", 1, 1, 100},
-        {"iname", "项目名称", 1, 1, 150},
-        {"bkid", "预算来源编码", 0, 1, 60},
-        {"bkname", "预算来源", 1, 1, 70},
-        {"ipid", "支出类型编码", 0, 1, 60},
-        {"ipname", "支出类型", 1, 1, 70},
-        {"budgmoney", "控制金额", 1, 0, 120},
-        {"duemoney", "财政金额", 1, 0, 120},
-        {"balamoney", "差额", 1, 0, 120},
-        {"NumId", "序号", 1, 1, 80},
-    };
-    return Definitions(rows, std::size(rows));
+    return Definitions(SummaryColumnList());
 }

@@ -1,5 +1,6 @@
 #include "forms/BudgetListQuery.h"
 
+#include "forms/BudgetColumns.h"
 #include "forms/BudgetContext.h"
 
 #include "data/SqlDialect.h"
@@ -62,21 +63,6 @@ TBudgetListFilter ListFilter(const TBudgetContext& context, const std::string& d
     return filter;
 }
 
-TBudgetSql DetailListQuery(const TSqlDialect& dialect, const TBudgetListFilter& filter)
-{
-    TBudgetSql query;
-    query.Params = {{"datayear", filter.Year}, {"deptclass", filter.DeptClass}, {"btype", filter.BType}};
-    const std::string office = filter.OfficeMode ? "burid, burname" : "'' as burid, '' as burname";
-    query.Text = "select 0 as chk, '' as NumId, budgid, eid, ecode, ename, mid, mname, bid, bname, iid, iname, "
-                 "ipid, ipname, pid, pname, bkid, bkname, ekid, ekname, inputdate, btype, filename, vid, "
-                 "duemoney, budgmoney, balamoney, " +
-                 office + ", secret, issecret, " + SubTypeLabelExpression(dialect) +
-                 " as child, btypechild from vwBudget where datayear = :datayear and deptclass = :deptclass"
-                 " and BType = :btype" +
-                 SharedConditions(dialect, filter, query.Params) + " order by eid, bid, mid, ipid, pid";
-    return query;
-}
-
 namespace {
 
 // The summary's unit code: the prefix's length of eid.
@@ -85,7 +71,59 @@ std::string SummaryUnit(const TSqlDialect& dialect, const TBudgetListFilter& fil
     return dialect.Substring("eid", 1, Utf8Length(filter.DeptPrefix));
 }
 
+std::string SourceExpression(const TBudgetColumn& column, const TSqlDialect& dialect, const TBudgetListFilter& filter)
+{
+    switch (column.Source) {
+    case TColumnSource::View:
+        break;
+    case TColumnSource::Zero:
+        return "0";
+    case TColumnSource::Empty:
+        return "''";
+    case TColumnSource::SubTypeLabel:
+        return SubTypeLabelExpression(dialect);
+    case TColumnSource::UnitPrefix:
+        return SummaryUnit(dialect, filter);
+    case TColumnSource::Sum:
+        return "sum(" + column.Name + ")";
+    }
+    return column.Name;
+}
+
+// Every column under its name, in the columns' order.
+std::string SelectList(const TBudgetColumns& columns, const TSqlDialect& dialect, const TBudgetListFilter& filter)
+{
+    std::string list;
+    for (const TBudgetColumn& column : columns) {
+        list += list.empty() ? "" : ", ";
+        list += SourceExpression(column, dialect, filter);
+        if (column.Source != TColumnSource::View)
+            list += " as " + column.Name;
+    }
+    return list;
+}
+
+// The columns a summary row is a group of, in the columns' order.
+std::string GroupList(const TBudgetColumns& columns, const TSqlDialect& dialect, const TBudgetListFilter& filter)
+{
+    std::string list;
+    for (const TBudgetColumn& column : columns)
+        if (column.Source == TColumnSource::View || column.Source == TColumnSource::UnitPrefix)
+            list += (list.empty() ? "" : ", ") + SourceExpression(column, dialect, filter);
+    return list;
+}
+
 } // namespace
+
+TBudgetSql DetailListQuery(const TSqlDialect& dialect, const TBudgetListFilter& filter)
+{
+    TBudgetSql query;
+    query.Params = {{"datayear", filter.Year}, {"deptclass", filter.DeptClass}, {"btype", filter.BType}};
+    query.Text = "select " + SelectList(DetailColumnList(filter.OfficeMode), dialect, filter) +
+                 " from vwBudget where datayear = :datayear and deptclass = :deptclass and BType = :btype" +
+                 SharedConditions(dialect, filter, query.Params) + " order by eid, bid, mid, ipid, pid";
+    return query;
+}
 
 TBudgetSql SummaryRowCountQuery(const TSqlDialect& dialect, const TBudgetListFilter& filter)
 {
@@ -103,12 +141,10 @@ TBudgetSql SummaryListQuery(const TSqlDialect& dialect, const TBudgetListFilter&
 {
     TBudgetSql query;
     query.Params = {{"datayear", filter.Year}, {"btype", filter.BType}, {"deptclass", filter.DeptClass}};
-    const std::string unit = SummaryUnit(dialect, filter);
-    query.Text = "select 0 as chk, '' as NumId, " + unit +
-                 " as eid, '' as ename, mid, mname, bid, bname, iid, iname, ipid, ipname, bkid, bkname, "
-                 "sum(duemoney) as duemoney, sum(budgmoney) as budgmoney, sum(balamoney) as balamoney "
-                 "from vwBudget where datayear = :datayear and BType = :btype and deptclass = :deptclass" +
-                 SharedConditions(dialect, filter, query.Params) + " group by " + unit +
-                 ", mid, mname, bid, bname, iid, iname, bkid, bkname, ipid, ipname order by eid, bid, mid, ipid";
+    const TBudgetColumns columns = SummaryColumnList();
+    query.Text = "select " + SelectList(columns, dialect, filter) +
+                 " from vwBudget where datayear = :datayear and BType = :btype and deptclass = :deptclass" +
+                 SharedConditions(dialect, filter, query.Params) + " group by " + GroupList(columns, dialect, filter) +
+                 " order by eid, bid, mid, ipid";
     return query;
 }

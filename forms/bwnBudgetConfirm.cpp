@@ -239,7 +239,7 @@ bool TbfrmBudgetConfirm::IsTotalsRow(int row) const
     if (!BudgetGridManager || !BudgetGridManager->TotalsRequested() || row != ngdBudget->RowCount() - 1)
         return false;
     for (const auto& definition : BudgetGridManager->Definitions())
-        if (definition->DataType == 0)
+        if (definition->DataType == dtNumber)
             return true;
     return false;
 }

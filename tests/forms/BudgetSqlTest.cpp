@@ -1,14 +1,20 @@
 // The budget window's SQL per dialect: prefix matches, labels, node texts, the list.
+#include "forms/BudgetColumns.h"
 #include "forms/BudgetListQuery.h"
 #include "forms/DeptTreeSource.h"
 
 #include "data/SqlDialect.h"
 #include "data/untAdoConn.h"
 
+#include "platform/core/StringList.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -117,6 +123,58 @@ TEST(BudgetListQueryTest, EveryValueIsBound)
     EXPECT_EQ(query.Text.find("burid ="), std::string::npos);
     EXPECT_NE(query.Text.find("status = '0'"), std::string::npos);
     EXPECT_EQ(query.Params.size(), 4u);
+}
+
+// The list's result holds its layout's columns, in their order, so that a
+// column added to a layout is a column of its query.
+TEST(BudgetListQueryTest, SelectsTheColumnsOfItsLayout)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("budget-list-columns-" + std::to_string(getpid()) + ".db");
+    std::filesystem::remove(file);
+    std::ofstream{file}; // an empty file is an empty database
+    std::unique_ptr<TAdoConn, TFree> connection(Create<TAdoConn>(nullptr));
+    connection->SetConnectionString("Provider=SQLite;Data Source=" + file.string());
+    TADOCommand command(nullptr);
+    command.SetConnection(connection.get());
+    command.CommandText = "create table vwBudget as select 'b1' as budgid, '320001' as eid, 'e' as ecode, 'n' as ename,"
+                          " 'm' as mid, 'mn' as mname, 'b' as bid, 'bn' as bname, 'i' as iid, 'in' as iname, 'p' as ipid,"
+                          " 'pn' as ipname, 'y' as pid, 'yn' as pname, '21' as bkid, 'kn' as bkname, 'k' as ekid,"
+                          " 'ek' as ekname, '2025-01-01' as inputdate, '1' as btype, 'f' as filename, 'v' as vid,"
+                          " 1.5 as duemoney, 2.5 as budgmoney, 1.0 as balamoney, '07' as burid, 'o' as burname,"
+                          " 's' as secret, '0' as issecret, '1' as btypechild, 2025 as datayear, '1' as deptclass,"
+                          " '0' as status";
+    command.Execute();
+    TBudgetListFilter filter;
+    filter.Year = 2025;
+    filter.DeptClass = "1";
+    filter.BType = "1";
+    filter.DeptPrefix = "320";
+    const TSqlDialect& dialect = DialectOf(connection.get());
+    const struct {
+        bool Detail, OfficeMode;
+    } cases[] = {{true, true}, {true, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Detail ? "detail" : "summary") + (c.OfficeMode ? ", office mode" : ""));
+        filter.OfficeMode = c.OfficeMode;
+        const TBudgetSql sql = c.Detail ? DetailListQuery(dialect, filter) : SummaryListQuery(dialect, filter);
+        TADOQuery query(nullptr);
+        query.SetConnection(connection.get());
+        query.SQL().SetText(sql.Text);
+        query.SetParamValues(sql.Params);
+        query.Open();
+        ASSERT_EQ(query.RecordCount(), 1);
+        const TDTFieldTypes definitions = c.Detail ? DetailColumns(c.OfficeMode) : SummaryColumns();
+        ASSERT_EQ(query.Fields().Count(), static_cast<int>(definitions.size()));
+        for (size_t i = 0; i < definitions.size(); ++i)
+            EXPECT_TRUE(SameTextAscii(query.Fields().Fields(static_cast<int>(i))->FieldName(), definitions[i]->Name))
+                << i << ": " << definitions[i]->Name;
+        EXPECT_EQ(query.FieldByName("eid")->AsString(), c.Detail ? "320001" : "320");
+        if (c.Detail)
+            EXPECT_EQ(query.FieldByName("burname")->AsString(), c.OfficeMode ? "o" : "");
+    }
+    connection.reset();
+    std::filesystem::remove(file);
 }
 
 } // namespace
