@@ -80,17 +80,6 @@ private:
     TNextGrid* FGrid;
 };
 
-// Closes the grid's update bracket however a build ends.
-class TUpdateGuard {
-public:
-    explicit TUpdateGuard(TNextGrid* grid) : FGrid(grid) { FGrid->BeginUpdate(); }
-    ~TUpdateGuard() { FGrid->EndUpdate(); }
-    TUpdateGuard(const TUpdateGuard&) = delete;
-    TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
-private:
-    TNextGrid* FGrid;
-};
 
 TNxColumn* AddColumn(TNextGrid* grid, const TDTFieldType& definition)
 {
@@ -178,7 +167,7 @@ bool TNextGridManager::LoadColumnLayout()
 void TNextGridManager::BuildColumns(TNextGrid* grid)
 {
     LoadColumnLayout();
-    TUpdateGuard update(grid);
+    TGridUpdate update(*grid);
     grid->ClearRows();
     grid->Columns().Clear();
     grid->SetHeaderSize(20);

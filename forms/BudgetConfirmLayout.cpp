@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageStrip.h"
+#include "platform/ui/NewComponent.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/RadioGroup.h"
@@ -22,23 +23,6 @@
 #include "platform/ui/TreeView.h"
 
 namespace {
-
-template <class T>
-T* NewComponent(TComponent* owner, const char* name)
-{
-    T* component = Create<T>(owner);
-    component->SetName(name);
-    return component;
-}
-
-template <class T>
-T* NewControl(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    T* control = NewComponent<T>(owner, name);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
 
 TToolButton* NewButton(TComponent* owner, TToolBar* bar, const char* name, const char* caption, const char* hint,
                        int image, bool visible)

@@ -445,15 +445,21 @@ void TbfrmBudgetConfirm::Splitter1Moved(TObject*)
 
 void TbfrmBudgetConfirm::pmuAllClick(TObject*)
 {
-    for (int row = 0; row < ngdBudget->RowCount(); ++row)
-        ngdBudget->SetCells(0, row, "True");
+    {
+        TGridUpdate update(*ngdBudget);
+        for (int row = 0; row < ngdBudget->RowCount(); ++row)
+            ngdBudget->SetCells(0, row, "True");
+    }
     ShowTickedSum();
 }
 
 void TbfrmBudgetConfirm::pmuClearClick(TObject*)
 {
-    for (int row = 0; row < ngdBudget->RowCount(); ++row)
-        ngdBudget->SetCells(0, row, "false");
+    {
+        TGridUpdate update(*ngdBudget);
+        for (int row = 0; row < ngdBudget->RowCount(); ++row)
+            ngdBudget->SetCells(0, row, "false");
+    }
     ShowTickedSum();
 }
 

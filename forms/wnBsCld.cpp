@@ -2,6 +2,7 @@
 
 #include "platform/ui/CoolBar.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/NewComponent.h"
 #include "platform/ui/ToolBar.h"
 
 T_CLASS_IMPL(TfrmBsCld)
@@ -9,8 +10,7 @@ T_CLASS_IMPL(TfrmBsCld)
 namespace {
 TMenuItem* NewTopItem(TfrmBsCld* form, TMainMenu* menu, const char* name, const char* caption)
 {
-    auto* item = Create<TMenuItem>(form);
-    item->SetName(name);
+    auto* item = NewComponent<TMenuItem>(form, name);
     item->SetCaption(caption);
     item->SetGroupIndex(1);
     menu->Items()->Add(item);
@@ -29,19 +29,14 @@ TfrmBsCld::TfrmBsCld(TComponent* owner) : TfrmBase(owner)
     SetPosition(poDefault);
     SetWindowState(wsMaximized);
 
-    mnuChildMain = Create<TMainMenu>(this);
-    mnuChildMain->SetName("mnuChildMain");
+    mnuChildMain = NewComponent<TMainMenu>(this, "mnuChildMain");
     mitemOption = NewTopItem(this, mnuChildMain, "mitemOption", "辅助功能(&S)");
     mitemDataVind = NewTopItem(this, mnuChildMain, "mitemDataVind", "数据操作(&P)");
 
-    ctblChild = Create<TCoolBar>(this);
-    ctblChild->SetName("ctblChild");
-    ctblChild->SetParent(this);
-    ctblChild->SetBounds(0, 0, 535, 39);
+    ctblChild = NewControl<TCoolBar>(this, this, "ctblChild", 0, 0, 535, 39);
     ctblChild->SetAutoSize(true);
 
-    tblChildMain = Create<TToolBar>(this);
-    tblChildMain->SetName("tblChildMain");
+    tblChildMain = NewComponent<TToolBar>(this, "tblChildMain");
     tblChildMain->SetBounds(9, 0, 518, 35);
     tblChildMain->SetAutoSize(true);
     tblChildMain->DockSite = true;

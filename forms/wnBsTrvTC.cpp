@@ -1,5 +1,6 @@
 #include "forms/wnBsTrvTC.h"
 
+#include "platform/ui/NewComponent.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Splitter.h"
 #include "platform/ui/TreeView.h"
@@ -7,15 +8,6 @@
 T_CLASS_IMPL(TfrmBsTrvTC)
 
 namespace {
-
-template <class T>
-T* NewControl(TComponent* owner, TWinControl* parent, const char* name)
-{
-    T* control = Create<T>(owner);
-    control->SetName(name);
-    control->SetParent(parent);
-    return control;
-}
 
 TPanel* NewPanel(TComponent* owner, TWinControl* parent, const char* name, TAlign align, int tabOrder)
 {

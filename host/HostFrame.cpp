@@ -3,14 +3,14 @@
 #include "platform/core/UserSettings.h"
 #include "platform/ui/FormPlacement.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/NewComponent.h"
 
 T_CLASS_IMPL(THostFrame)
 
 namespace {
 TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const char* name, const char* caption)
 {
-    auto* item = Create<TMenuItem>(owner);
-    item->SetName(name);
+    auto* item = NewComponent<TMenuItem>(owner, name);
     item->SetCaption(caption);
     parent->Add(item);
     return item;
@@ -27,8 +27,7 @@ THostFrame::THostFrame(TComponent* owner, const TRect& desktop) : TForm(owner)
     SetFormStyle(fsMDIForm);
     OnClose = [this](TObject* sender, TCloseAction& action) { FrameClose(sender, action); };
 
-    mnuMain = Create<TMainMenu>(this);
-    mnuMain->SetName("mnuMain");
+    mnuMain = NewComponent<TMainMenu>(this, "mnuMain");
     mitemSystem = NewItem(this, mnuMain->Items(), "mitemSystem", "系统(&S)");
     mitemBudgetConfirm = NewItem(this, mitemSystem, "mitemBudgetConfirm", "预算指标确认");
     NewItem(this, mitemSystem, "mitemLine", "-");

@@ -10,7 +10,7 @@
 
 class QObject;
 
-class TPlugInLoader : public IPlugInManager {
+class TPlugInLoader final : public IPlugInManager {
 public:
     // context must outlive the loader; its PlugInManager is set to the loader.
     TPlugInLoader(std::string path, TPlugInContext& context);

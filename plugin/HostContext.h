@@ -40,6 +40,9 @@ enum : int32_t {
 class IPlugInManager : public IInterface {
 public:
     virtual void PlugInReleased(uint32_t plugInId) = 0;
+
+protected:
+    ~IPlugInManager() = default; // released, never deleted, through the interface
 };
 
 struct TSysParam {

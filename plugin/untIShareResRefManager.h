@@ -15,4 +15,7 @@ public:
     // show) shown; nullptr when none could be had. Never raises.
     virtual TObject* GetResRef(const std::string& className, bool show) = 0;
     virtual TObject* FindResRef(const std::string& className) = 0;
+
+protected:
+    ~IResRefManager() = default; // released, never deleted, through the interface
 };

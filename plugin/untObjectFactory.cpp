@@ -29,11 +29,11 @@ void TObjectFactory::DropTrackRecords()
 {
     if (!TrackedVariables)
         return;
-    TList* list = TrackedVariables->LockList();
-    for (int i = 0; i < list->Count(); ++i)
-        delete static_cast<TTrackRecord*>(list->Items(i));
-    list->Clear();
-    TrackedVariables->UnlockList();
+    TThreadListLock lock(*TrackedVariables);
+    TList& list = lock.Items();
+    for (int i = 0; i < list.Count(); ++i)
+        delete static_cast<TTrackRecord*>(list.Items(i));
+    list.Clear();
 }
 
 TComponent* TObjectFactory::CreateInstance(TComponent* owner, TClass cls)
@@ -57,15 +57,9 @@ TComponent* TObjectFactory::CreateInstance(TComponent* owner, TClass cls)
 void TObjectFactory::TrackVariable(void* address, uint8_t kind)
 {
     auto record = std::make_unique<TTrackRecord>(TTrackRecord{address, kind});
-    TList* list = TrackedVariables->LockList();
-    try {
-        list->Add(record.get());
-    } catch (...) {
-        TrackedVariables->UnlockList();
-        throw;
-    }
+    TThreadListLock lock(*TrackedVariables);
+    lock.Items().Add(record.get());
     record.release();
-    TrackedVariables->UnlockList();
 }
 
 void TObjectFactory::TrackObject(TObject* object)
@@ -84,28 +78,28 @@ bool TObjectFactory::GetInterface(const TGUID& iid, void** obj)
 
 void TObjectFactory::FreeTrackedObjects()
 {
-    TList* list = TrackedObjects->LockList();
+    TThreadListLock lock(*TrackedObjects);
+    TList& list = lock.Items();
     try {
-        while (list->Count() > 0) {
-            auto* object = static_cast<TObject*>(list->Last());
-            list->SetItem(list->Count() - 1, nullptr);
-            list->Delete(list->Count() - 1);
+        while (list.Count() > 0) {
+            auto* object = static_cast<TObject*>(list.Last());
+            list.SetItem(list.Count() - 1, nullptr);
+            list.Delete(list.Count() - 1);
             TObject::Free(object);
         }
     } catch (...) {
-        TrackedObjects->UnlockList();
         throw TObjectFactionError(SFreeFailed);
     }
-    TrackedObjects->UnlockList();
 }
 
 void TObjectFactory::ResetTrackedVariables()
 {
-    TList* list = TrackedVariables->LockList();
+    TThreadListLock lock(*TrackedVariables);
+    TList& list = lock.Items();
     try {
-        while (list->Count() > 0) {
-            std::unique_ptr<TTrackRecord> record(static_cast<TTrackRecord*>(list->Last()));
-            list->Delete(list->Count() - 1);
+        while (list.Count() > 0) {
+            std::unique_ptr<TTrackRecord> record(static_cast<TTrackRecord*>(list.Last()));
+            list.Delete(list.Count() - 1);
             if (record->Kind == tvPointer) {
                 *static_cast<void**>(record->Address) = nullptr;
             } else if (record->Kind == tvInterface) {
@@ -117,10 +111,8 @@ void TObjectFactory::ResetTrackedVariables()
             }
         }
     } catch (...) {
-        TrackedVariables->UnlockList();
         throw TObjectFactionError(SResetFailed);
     }
-    TrackedVariables->UnlockList();
 }
 
 void TObjectFactory::BeforeDestruction()

@@ -25,6 +25,9 @@ public:
     virtual void TrackVariable(void* address, uint8_t kind) = 0;
     // The factory takes ownership of the object.
     virtual void TrackObject(TObject* object) = 0;
+
+protected:
+    ~IObjectFactory() = default; // released, never deleted, through the interface
 };
 
 class TObjectFactory : public TInterfacedObject, public IObjectFactory {

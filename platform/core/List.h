@@ -38,3 +38,18 @@ private:
     TCriticalSection FLock;
     TList FList;
 };
+
+// Holds a thread list's lock for a scope, with the list it guards.
+class TThreadListLock {
+public:
+    explicit TThreadListLock(TThreadList& list) : FList(list), FItems(*list.LockList()) {}
+    ~TThreadListLock() { FList.UnlockList(); }
+    TThreadListLock(const TThreadListLock&) = delete;
+    TThreadListLock& operator=(const TThreadListLock&) = delete;
+
+    TList& Items() const { return FItems; }
+
+private:
+    TThreadList& FList;
+    TList& FItems;
+};

@@ -229,3 +229,15 @@ private:
     struct Impl;
     std::unique_ptr<Impl> FImpl;
 };
+
+// Holds a grid's update bracket for a scope: the view catches up once, at its end.
+class TGridUpdate {
+public:
+    explicit TGridUpdate(TNextGrid& grid) : FGrid(grid) { FGrid.BeginUpdate(); }
+    ~TGridUpdate() { FGrid.EndUpdate(); }
+    TGridUpdate(const TGridUpdate&) = delete;
+    TGridUpdate& operator=(const TGridUpdate&) = delete;
+
+private:
+    TNextGrid& FGrid;
+};

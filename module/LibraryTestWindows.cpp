@@ -11,6 +11,7 @@
 #include "forms/wnBsTrvTC.h"
 #include "platform/ui/Globals.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/NewComponent.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
@@ -26,12 +27,10 @@ public:
     explicit TfrmTestWindow(TComponent* owner) : TfrmBsTrvTC(owner)
     {
         SetCaption("测试窗口");
-        auto* button = Create<TToolButton>(this);
-        button->SetName("tbtnTest");
+        auto* button = NewComponent<TToolButton>(this, "tbtnTest");
         button->SetCaption(" 确认 ");
         button->SetParent(tblChildMain);
-        auto* item = Create<TMenuItem>(this);
-        item->SetName("mnuTest");
+        auto* item = NewComponent<TMenuItem>(this, "mnuTest");
         item->SetCaption("测试命令");
         mitemDataVind->Add(item);
         TTreeNode* root = trvList->AddChild(nullptr, "全部单位");
