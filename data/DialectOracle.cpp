@@ -31,3 +31,9 @@ std::string TOracleDialect::AtMostRows(const std::string& select, int rows) cons
 {
     return "select * from (" + select + ") where ROWNUM <= " + std::to_string(rows);
 }
+
+// Others may query the table but neither change it nor lock it in SHARE mode.
+std::string TOracleDialect::TableWriteLock(const std::string& table) const
+{
+    return "LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE";
+}

@@ -18,3 +18,10 @@ std::string TPostgreSQLDialect::AtMostRows(const std::string& select, int rows) 
 {
     return select + " LIMIT " + std::to_string(rows);
 }
+
+// Conflicts with every writer's ROW EXCLUSIVE lock and with itself, not with
+// the ACCESS SHARE of a plain select; waits at most lock_timeout.
+std::string TPostgreSQLDialect::TableWriteLock(const std::string& table) const
+{
+    return "LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE";
+}

@@ -21,3 +21,10 @@ std::string TSQLiteDialect::AtMostRows(const std::string& select, int rows) cons
 {
     return select + " LIMIT " + std::to_string(rows);
 }
+
+// None needed: a write transaction begins IMMEDIATE and so holds the
+// database's write lock from its start; readers of the write-ahead log go on.
+std::string TSQLiteDialect::TableWriteLock(const std::string&) const
+{
+    return {};
+}

@@ -50,3 +50,13 @@ std::string TSqlServerDialect::AtMostRows(const std::string& select, int rows) c
 {
     return SelectTop(select, rows);
 }
+
+// None: no table lock a hint can ask for keeps writers out and readers in.
+// An update lock on a table is taken as exclusive (TABLOCK with UPDLOCK),
+// which stops readers under locking READ COMMITTED; a shared one (TABLOCK
+// with HOLDLOCK) lets two writers each hold it and then deadlock on their
+// updates. A change committed between a check and its write is not kept out.
+std::string TSqlServerDialect::TableWriteLock(const std::string&) const
+{
+    return {};
+}

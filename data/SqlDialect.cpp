@@ -85,6 +85,11 @@ size_t TSqlDialect::MaxBoundValues() const
     return 99;
 }
 
+std::string TSqlDialect::TableWriteLock(const std::string&) const
+{
+    return {};
+}
+
 // The standard form (SQL:2008).
 std::string TSqlDialect::AtMostRows(const std::string& select, int rows) const
 {

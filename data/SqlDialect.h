@@ -51,6 +51,14 @@ public:
     // The most values one statement may carry bound.
     virtual size_t MaxBoundValues() const;
 
+    // The statement that, run first in a transaction, keeps every other writer
+    // of the table out until the transaction ends while readers go on; empty
+    // when the family needs none or has none. This base form: none, as an
+    // engine behind ODBC has no standard statement for it (Access has none at
+    // all), so there a change committed between a check and the write it
+    // guards is not kept out.
+    virtual std::string TableWriteLock(const std::string& table) const;
+
     // The select statement (beginning with "select ", no DISTINCT) limited to
     // at most rows rows: "... FETCH FIRST n ROWS ONLY".
     virtual std::string AtMostRows(const std::string& select, int rows) const;

@@ -9,6 +9,7 @@
 class TSQLiteDialect final : public TSqlDialect {
 public:
     bool HasRowValues() const override { return true; }
+    std::string TableWriteLock(const std::string& table) const override;
     size_t MaxBoundValues() const override;
     std::string AtMostRows(const std::string& select, int rows) const override;
 
@@ -20,6 +21,7 @@ protected:
 class TPostgreSQLDialect final : public TSqlDialect {
 public:
     bool HasRowValues() const override { return true; }
+    std::string TableWriteLock(const std::string& table) const override;
     size_t MaxBoundValues() const override;
     std::string AtMostRows(const std::string& select, int rows) const override;
 
@@ -33,6 +35,7 @@ public:
     std::string Decode(const std::string& expression, const std::vector<std::string>& values) const override;
     std::string SubstringName() const override;
     bool HasRowValues() const override { return true; }
+    std::string TableWriteLock(const std::string& table) const override;
     size_t MaxBoundValues() const override;
     std::string AtMostRows(const std::string& select, int rows) const override;
 
@@ -47,6 +50,7 @@ public:
     std::string Concat(const std::vector<std::string>& parts) const override;
     std::string PrefixLikePattern(const std::string& prefix) const override;
     std::string SearchedCase(const std::vector<TCaseBranch>& branches) const override;
+    std::string TableWriteLock(const std::string& table) const override;
     size_t MaxBoundValues() const override;
     std::string AtMostRows(const std::string& select, int rows) const override;
 };

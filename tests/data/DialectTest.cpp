@@ -3,6 +3,7 @@
 #include "tests/data/DbTestSupport.h"
 
 #include "data/untDataBase.h"
+#include "platform/db/Transaction.h"
 
 #include <cctype>
 
@@ -28,6 +29,7 @@ struct TFamilyCase {
     const char* PairsIn;      // (a,b) over two rows of placeholders
     size_t MaxBound;
     const char* AtMostThree;  // of "select * from t"
+    const char* WriteLock;    // of t
 };
 
 class DialectTexts : public testing::TestWithParam<TFamilyCase> {};
@@ -46,6 +48,7 @@ TEST_P(DialectTexts, AreThoseOfTheFamily)
     EXPECT_EQ(d.RowValuesIn({"a"}, {{":a0"}, {":a1"}}), "a IN (:a0,:a1)");
     EXPECT_EQ(d.MaxBoundValues(), c.MaxBound);
     EXPECT_EQ(d.AtMostRows("select * from t", 3), c.AtMostThree);
+    EXPECT_EQ(d.TableWriteLock("t"), c.WriteLock);
 }
 
 const char* const Searched = "CASE WHEN x=1 THEN 'a' WHEN x=2 THEN 'b' END";
@@ -56,20 +59,22 @@ INSTANTIATE_TEST_SUITE_P(
     Families, DialectTexts,
     testing::Values(
         TFamilyCase{"SQLite", "a || ' ' || b", "SUBSTRING(e,2,3)", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%",
-                    Searched, true, "(a,b) IN (VALUES (:a0,:b0),(:a1,:b1))", 999, "select * from t LIMIT 3"},
+                    Searched, true, "(a,b) IN (VALUES (:a0,:b0),(:a1,:b1))", 999, "select * from t LIMIT 3", ""},
         TFamilyCase{"PostgreSQL", "a || ' ' || b", "SUBSTRING(e,2,3)", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%",
-                    Searched, true, RowList, 65535, "select * from t LIMIT 3"},
+                    Searched, true, RowList, 65535, "select * from t LIMIT 3",
+                    "LOCK TABLE t IN SHARE ROW EXCLUSIVE MODE"},
         TFamilyCase{"OraOLEDB.Oracle", "a || ' ' || b", "SUBSTR(e,2,3)", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%",
-                    Searched, true, RowList, 1000, "select * from (select * from t) where ROWNUM <= 3"},
+                    Searched, true, RowList, 1000, "select * from (select * from t) where ROWNUM <= 3",
+                    "LOCK TABLE t IN SHARE ROW EXCLUSIVE MODE"},
         TFamilyCase{"SQLOLEDB", "a + ' ' + b", "SUBSTRING(e,2,3)", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\\\[%",
                     " CASE   WHEN x=1 THEN 'a'  WHEN x=2 THEN 'b'  END  ", false, SpelledOut, 2098,
-                    "select TOP 3 * from t"},
+                    "select TOP 3 * from t", ""},
         TFamilyCase{"Microsoft.ACE.OLEDB.12.0", "a & ' ' & b", "MID(e,2,3)", "eid LIKE :p", "3[%]0[_]\\[[]%",
-                    "IIF(x=1,'a',IIF(x=2,'b',NULL))", false, SpelledOut, 99, "select TOP 3 * from t"},
+                    "IIF(x=1,'a',IIF(x=2,'b',NULL))", false, SpelledOut, 99, "select TOP 3 * from t", ""},
         TFamilyCase{"MSDASQL", "a || ' ' || b", "SUBSTRING(e,2,3)", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%",
-                    Searched, false, SpelledOut, 99, "select * from t FETCH FIRST 3 ROWS ONLY"},
+                    Searched, false, SpelledOut, 99, "select * from t FETCH FIRST 3 ROWS ONLY", ""},
         TFamilyCase{"NoSuchProvider", "a || ' ' || b", "SUBSTRING(e,2,3)", "eid LIKE :p ESCAPE '\\'",
-                    "3\\%0\\_\\\\[%", Searched, false, SpelledOut, 99, "select * from t FETCH FIRST 3 ROWS ONLY"}),
+                    "3\\%0\\_\\\\[%", Searched, false, SpelledOut, 99, "select * from t FETCH FIRST 3 ROWS ONLY", ""}),
     [](const testing::TestParamInfo<TFamilyCase>& info) {
         std::string name;
         for (char ch : std::string(info.param.Provider))
@@ -201,6 +206,33 @@ TEST_P(DialectRuns, RowValuesCarryTheMostBoundValues)
                          " ORDER BY n",
                      {{"a", 5}, {"b", 2}}),
               (std::vector<std::string>{"2", "5"}));
+}
+
+// A write transaction that begins with the write lock: another connection
+// reads the table, and its write waits past its limit and is refused as busy.
+TEST_P(DialectRuns, TheWriteLockKeepsOtherWritersOutAndLetsReadersIn)
+{
+    std::unique_ptr<TADOConnection, TFree> other = NewConnection();
+    other->SetConnectionString(ConnectionString + ";Lock Timeout=1");
+    TTransaction transaction(*Connection);
+    const std::string lock = Dialect().TableWriteLock(T);
+    if (!lock.empty())
+        Exec(*Connection, lock);
+    TADOQuery read(nullptr);
+    read.SetConnection(other.get());
+    read.SQL().SetText("SELECT count(*) FROM " + T);
+    read.Open();
+    EXPECT_EQ(read.Fields().Fields(0)->AsString(), "5");
+    read.Close();
+    try {
+        Exec(*other, "UPDATE " + T + " SET n = 0 WHERE n = 5");
+        FAIL() << "written while another transaction holds the write lock";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Busy()) << e.Message();
+    }
+    transaction.Commit();
+    Exec(*other, "UPDATE " + T + " SET n = 0 WHERE n = 5");
+    EXPECT_EQ(Column("SELECT n FROM " + T + " WHERE n = 0"), std::vector<std::string>{"0"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DialectRuns, DB_BACKENDS);
