@@ -102,6 +102,7 @@ public:
         TBudgetWriteResult result;
         try {
             TTransaction transaction(*FConnection);
+            KeepOtherWritersOut();
             int done = 0;
             for (const std::vector<int>& chunk : Chunks(layout)) {
                 if (FProgress && !FProgress(done, layout.Items))
@@ -127,6 +128,15 @@ private:
         TBudgetWriteResult cancelled;
         cancelled.Outcome = TWriteOutcome::Cancelled;
         return cancelled;
+    }
+
+    // What the checks read stays true until the commit: no other writer can
+    // change a checked row, or move one into a checked group, in between.
+    void KeepOtherWritersOut()
+    {
+        const std::string lock = DialectOf(FConnection).TableWriteLock("BusiBudget");
+        if (!lock.empty())
+            RunStatement(FConnection, {lock, {}});
     }
 
     std::vector<std::vector<int>> Chunks(const TLayout& layout) const

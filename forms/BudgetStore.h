@@ -3,7 +3,10 @@
 // the list showed them; it confirms, withdraws or deletes them in one
 // transaction: set-based statements in chunks, rows that changed since the list
 // was read left out, and a chunk the database refuses redone row by row (group
-// by group) so that exactly the refused rows are left out. Where the database
+// by group) so that exactly the refused rows are left out. Where the dialect
+// has a table lock for it, other writers of BusiBudget wait from the start of
+// the transaction to its end, so that no change slips in between a check and
+// its write; a lock not granted in time is Busy. Where the database
 // has BusiBudgetLog, every row written gets its audit row in the same
 // transaction.
 

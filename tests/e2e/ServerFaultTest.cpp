@@ -1,6 +1,7 @@
-// The window over a database server that goes away and comes back, and over
-// rows and tables another session holds locked: the user is told, nothing is
-// written that should not be, and the next action after the fault works.
+// The window over a database server that goes away and comes back, over
+// rows and tables another session holds locked, and over rows another session
+// changes while a confirm runs: the user is told, nothing is written that
+// should not be, and the next action after the fault works.
 #include "tests/e2e/BudgetWindowFixture.h"
 #include "tests/support/ServerControl.h"
 
@@ -12,6 +13,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <chrono>
+#include <future>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -147,6 +153,15 @@ protected:
         ASSERT_TRUE(query.exec(QString::fromStdString(sql))) << query.lastError().text().toStdString();
     }
     void Release() { QSqlDatabase::database(Holder, false).rollback(); }
+    void Commit() { ASSERT_TRUE(QSqlDatabase::database(Holder, false).commit()); }
+    // The one message box shown so far: that text (and detail).
+    void ExpectOneBox(const std::string& text, std::optional<std::string> detail = std::nullopt)
+    {
+        ASSERT_EQ(Messages().size(), 1u) << Texts(Messages());
+        EXPECT_EQ(Messages()[0].Text, text);
+        if (detail)
+            EXPECT_EQ(Messages()[0].Detail, *detail);
+    }
 
     const QString Holder = QStringLiteral("budget-lock-holder");
 };
@@ -174,6 +189,107 @@ TEST_P(LockedTest, ARowHeldByAnotherWriterIsNotWrittenAndTheUserIsTold)
     EXPECT_TRUE(Messages().empty()) << Texts(Messages());
 }
 
+// Another user's change of a listed amount, not yet committed: the confirm
+// waits for it, writes nothing and says the database is busy; once it is
+// committed the changed row is left out and the other written.
+TEST_P(LockedTest, AnUncommittedChangeMakesTheConfirmBusyAndOnceCommittedIsLeftOut)
+{
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    ASSERT_TRUE(Tick(0));
+    ASSERT_TRUE(Tick(1));
+    Hold("update BusiBudget set budgmoney = 9999999.99 where budgid = 2");
+    Click("tbtnConfirm");
+    ExpectOneBox("数据库忙，未保存任何数据，请稍后重试。");
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "0"}}));
+    Commit();
+
+    Shown->History.clear();
+    ASSERT_TRUE(Tick(0));
+    ASSERT_TRUE(Tick(1));
+    Click("tbtnConfirm");
+    ExpectOneBox("已保存1条，未保存1条。", "2：已被他人修改");
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "0"}}));
+    EXPECT_EQ(Select("select budgmoney from BusiBudget where budgid = 2"),
+              (std::vector<std::vector<std::string>>{{"9999999.99"}}));
+}
+
+// Another user commits a change while the confirm runs. A SQLite write
+// transaction holds the database from its start: PostgreSQL only.
+class RacingWriterTest : public LockedTest {
+protected:
+    // Makes the change on a session and thread of its own and commits it once
+    // the confirm's session waits for it.
+    void ConfirmWhileAnotherCommits(const std::string& change)
+    {
+        std::promise<void> made;
+        std::thread writer([&] { CommitWhenWaitedFor(change, made); });
+        made.get_future().wait();
+        Click("tbtnConfirm");
+        writer.join();
+    }
+
+private:
+    void CommitWhenWaitedFor(const std::string& change, std::promise<void>& made)
+    {
+        const QString name = QStringLiteral("budget-racing-writer");
+        {
+            bool held = OpenSecondConnection(name);
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            QSqlQuery query(db);
+            held = held && db.transaction() && query.exec(QString::fromStdString(change));
+            EXPECT_TRUE(held) << query.lastError().text().toStdString();
+            made.set_value();
+            if (held) {
+                EXPECT_TRUE(WaitUntilWaitedFor(db)) << "the confirm never waited for the change";
+                EXPECT_TRUE(db.commit());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    // Until another session waits for a lock this one holds, at most 5 s.
+    static bool WaitUntilWaitedFor(const QSqlDatabase& db)
+    {
+        for (int tries = 0; tries < 1000; ++tries) {
+            QSqlQuery waiting(db);
+            if (waiting.exec(QStringLiteral("select count(*) from pg_locks where not granted and "
+                                            "pg_backend_pid() = any(pg_blocking_pids(pid))")) &&
+                waiting.next() && waiting.value(0).toInt() > 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+};
+
+// The change is committed while the confirm waits: were other writers kept
+// out only by the update's row locks, the check would have read the row as
+// listed before the wait and the update would write it as changed.
+TEST_P(RacingWriterTest, AnAmountCommittedDuringTheConfirmIsLeftOut)
+{
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    ASSERT_TRUE(Tick(0));
+    ASSERT_TRUE(Tick(1));
+    ConfirmWhileAnotherCommits("update BusiBudget set budgmoney = 9999999.99 where budgid = 2");
+    ExpectOneBox("已保存1条，未保存1条。", "2：已被他人修改");
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "0"}}));
+}
+
+// A row moved into the listed status of a ticked group: the confirm waits for
+// the writer before its check, which then counts the row.
+TEST_P(RacingWriterTest, ARowMovedIntoAGroupDuringTheConfirmLeavesTheGroupOut)
+{
+    AddBudgets({{3, "320001001", "1"}});
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(Rows(), 2); // the group of rows 1 and 2, and the totals row
+    ASSERT_TRUE(Tick(0));
+    ConfirmWhileAnotherCommits("update BusiBudget set status = '0' where budgid = 3");
+    ExpectOneBox("已保存0条，未保存1条。", "320001001/1/21/1/2010601/001：已被他人修改");
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "0"}, {3, "0"}}));
+}
+
 // Readers of a SQLite file in WAL mode never wait for a writer: PostgreSQL only.
 class LockedTableTest : public LockedTest {};
 
@@ -195,5 +311,6 @@ TEST_P(LockedTableTest, AListThatWaitsPastTheLimitIsToldAndShowsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Db, LockedTest, WINDOW_BACKENDS);
 INSTANTIATE_TEST_SUITE_P(Db, LockedTableTest, testing::Values(TWindowBackend::PostgreSQL), WindowBackendName);
+INSTANTIATE_TEST_SUITE_P(Db, RacingWriterTest, testing::Values(TWindowBackend::PostgreSQL), WindowBackendName);
 
 } // namespace
