@@ -8,13 +8,12 @@ std::string TSQLiteDialect::MultiColumnIn(const std::vector<std::string>& column
     return RowValueList(columns, rows, "VALUES ", rows.size());
 }
 
-// The library allows 32766 bound values since SQLite 3.32 (999 before;
-// Debian builds it with 250000), but binding through Qt's driver costs time
-// that grows with the square of a statement's values: 6.7 us a value at
-// 1000, 120 us at 32766. 999 keeps the cost linear and suits any library.
+// The library's default limit since SQLite 3.32 (999 before; Debian builds it
+// with 250000). Long lists go through the row cursor, which binds by position;
+// Qt's driver would bind them in time growing with the square of their number.
 size_t TSQLiteDialect::MaxBoundValues() const
 {
-    return 999;
+    return 32766;
 }
 
 std::string TSQLiteDialect::AtMostRows(const std::string& select, int rows) const

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     Families, DialectTexts,
     testing::Values(
         TFamilyCase{"SQLite", "a || ' ' || b", "SUBSTRING(e,2,3)", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%",
-                    Searched, true, "(a,b) IN (VALUES (:a0,:b0),(:a1,:b1))", 999, "select * from t LIMIT 3", ""},
+                    Searched, true, "(a,b) IN (VALUES (:a0,:b0),(:a1,:b1))", 32766, "select * from t LIMIT 3", ""},
         TFamilyCase{"PostgreSQL", "a || ' ' || b", "SUBSTRING(e,2,3)", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%",
                     Searched, true, RowList, 65535, "select * from t LIMIT 3",
                     "LOCK TABLE t IN SHARE ROW EXCLUSIVE MODE"},
