@@ -1,11 +1,16 @@
 #include "data/SqlDialects.h"
 
-// A plain list of rows: each placeholder takes its type from the column it
-// is compared with (a VALUES list would make untyped placeholders text).
+// A VALUES list, which the planner hashes: a plain list of rows is expanded
+// into one OR branch per row, read for every candidate row (1,400 groups over
+// 100,000 rows took seconds). VALUES makes its untyped placeholders text, so
+// the columns are compared as text; the lists compare codes.
 std::string TPostgreSQLDialect::MultiColumnIn(const std::vector<std::string>& columns,
                                               const std::vector<std::vector<std::string>>& rows) const
 {
-    return RowValueList(columns, rows, "", 1000);
+    std::vector<std::string> texts;
+    for (const auto& column : columns)
+        texts.push_back(column + "::text");
+    return RowValueList(texts, rows, "VALUES ", rows.size());
 }
 
 // The protocol counts the parameters of a statement in 16 bits.

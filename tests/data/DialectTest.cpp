@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFamilyCase{"SQLite", "a || ' ' || b", "SUBSTRING(e,2,3)", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%",
                     Searched, true, "(a,b) IN (VALUES (:a0,:b0),(:a1,:b1))", 32766, "select * from t LIMIT 3", ""},
         TFamilyCase{"PostgreSQL", "a || ' ' || b", "SUBSTRING(e,2,3)", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%",
-                    Searched, true, RowList, 65535, "select * from t LIMIT 3",
+                    Searched, true, "(a::text,b::text) IN (VALUES (:a0,:b0),(:a1,:b1))", 65535, "select * from t LIMIT 3",
                     "LOCK TABLE t IN SHARE ROW EXCLUSIVE MODE"},
         TFamilyCase{"OraOLEDB.Oracle", "a || ' ' || b", "SUBSTR(e,2,3)", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%",
                     Searched, true, RowList, 1000, "select * from (select * from t) where ROWNUM <= 3",
@@ -91,18 +91,15 @@ TEST(DialectTexts, RowValuesNeedRowsOfTheColumnsWidth)
     EXPECT_THROW(d.RowValuesIn({"a", "b"}, {{":a0", ":b0"}, {":a1"}}), EListError);
 }
 
-// PostgreSQL nests one level of its parser per row of a list; lists of a
-// thousand rows joined with OR stay within its stack.
-TEST(DialectTexts, PostgreSQLWritesLongRowListsAsListsOfAThousand)
+// A long list of rows stays one VALUES list, which PostgreSQL reads as a
+// table to hash, not as one branch of an OR per row.
+TEST(DialectTexts, PostgreSQLWritesLongRowListsAsOneValuesList)
 {
     const TSqlDialect& d = DialectOf(WithProvider("PostgreSQL").get());
     const std::vector<std::vector<std::string>> rows(2001, {":a", ":b"});
     const std::string condition = d.RowValuesIn({"a", "b"}, rows);
-    EXPECT_EQ(condition.rfind("((a,b) IN ((:a,:b),", 0), 0u) << condition.substr(0, 40);
-    size_t lists = 0;
-    for (size_t at = condition.find(" OR "); at != std::string::npos; at = condition.find(" OR ", at + 1))
-        ++lists;
-    EXPECT_EQ(lists, 2u);
+    EXPECT_EQ(condition.rfind("(a::text,b::text) IN (VALUES (:a,:b),", 0), 0u) << condition.substr(0, 40);
+    EXPECT_EQ(condition.find(" OR "), std::string::npos);
 }
 
 // The host's dialect functions and the dialect objects are one set of rules:
