@@ -309,6 +309,20 @@ void DetailSqlAlone(benchmark::State& state, TBackend* backend)
     state.counters["rows"] = rows;
 }
 
+// Outside the timing: withdraws the confirmed rows again and lists them anew;
+// the timing resumes when it succeeds.
+bool RestoreAndRelist(benchmark::State& state, TBenchHost& host, const std::vector<QString>& ids)
+{
+    QString error;
+    if (!host.Unconfirm(ids, &error)) {
+        state.SkipWithError(error.toStdString().c_str());
+        return false;
+    }
+    const bool relisted = host.Step(state, "click rbtnOK") && host.Step(state, "click rbtnNO");
+    state.ResumeTiming();
+    return relisted;
+}
+
 void ConfirmTicked(benchmark::State& state, const TBackend* backend)
 {
     TBenchHost host(*backend);
@@ -331,15 +345,7 @@ void ConfirmTicked(benchmark::State& state, const TBackend* backend)
             return;
         state.PauseTiming();
         listed = host.Grid()->RowCount();
-        QString error;
-        if (!host.Unconfirm(ids, &error)) {
-            state.SkipWithError(error.toStdString().c_str());
-            return;
-        }
-        // Lists the restored rows again.
-        const bool relisted = host.Step(state, "click rbtnOK") && host.Step(state, "click rbtnNO");
-        state.ResumeTiming();
-        if (!relisted)
+        if (!RestoreAndRelist(state, host, ids))
             return;
     }
     state.counters["grid rows after"] = listed;
@@ -456,14 +462,7 @@ void WindowConfirm(benchmark::State& state, const TBackend* backend, TConfirmCas
         state.PauseTiming();
         total += static_cast<double>(clock.nsecsElapsed()) / 1e6;
         listed = host.Grid()->RowCount();
-        QString error;
-        if (!host.Unconfirm(restore, &error)) {
-            state.SkipWithError(error.toStdString().c_str());
-            return;
-        }
-        const bool relisted = host.Step(state, "click rbtnOK") && host.Step(state, "click rbtnNO");
-        state.ResumeTiming();
-        if (!relisted)
+        if (!RestoreAndRelist(state, host, restore))
             return;
     }
     state.counters["grid rows after"] = listed;
