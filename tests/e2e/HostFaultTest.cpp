@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -170,19 +169,7 @@ THostRun RunHostAs(const QStringList& runAs, const QStringList& arguments)
 {
     if (runAs.isEmpty())
         return RunHost(arguments);
-    QProcess host;
-    host.setProgram(runAs.first());
-    host.setArguments(runAs.mid(1) << QStringLiteral(BUDGET_HOST) << arguments);
-    host.start();
-    THostRun run;
-    if (!host.waitForFinished(60000)) {
-        host.kill();
-        host.waitForFinished();
-        return run;
-    }
-    run.ExitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
-    run.Errors = host.readAllStandardError().toStdString();
-    return run;
+    return RunProgram(runAs.first(), runAs.mid(1) << QStringLiteral(BUDGET_HOST) << arguments);
 }
 
 } // namespace

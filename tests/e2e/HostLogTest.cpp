@@ -3,6 +3,7 @@
 #include "demo/Connection.h"
 #include "demo/DemoDatabase.h"
 #include "tests/e2e/HostProcess.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@
 #include <string>
 
 namespace {
-
-std::string ReadText(const QString& path)
-{
-    std::ifstream file(path.toStdString(), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Field `column` of TSV line `line` (0: the column names).
 std::string TsvField(const std::string& text, int line, int column)

@@ -6,14 +6,19 @@
 
 THostRun RunHost(const QStringList& arguments, const QProcessEnvironment& environment)
 {
+    return RunProgram(QStringLiteral(BUDGET_HOST), arguments, environment);
+}
+
+THostRun RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
     QProcess host;
-    host.setProgram(QStringLiteral(BUDGET_HOST));
+    host.setProgram(program);
     host.setArguments(arguments);
     host.setProcessEnvironment(environment);
     host.start();
     THostRun run;
     if (!host.waitForFinished(60000)) {
-        ADD_FAILURE() << "budget-host did not finish";
+        ADD_FAILURE() << program.toStdString() << " did not finish";
         host.kill();
         host.waitForFinished();
         return run;

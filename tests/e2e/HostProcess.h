@@ -14,3 +14,6 @@ struct THostRun {
 // Runs budget-host with these arguments and waits up to a minute for it.
 THostRun RunHost(const QStringList& arguments,
                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+// Runs any program, e.g. one that starts budget-host as another user, the same way.
+THostRun RunProgram(const QString& program, const QStringList& arguments,
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());

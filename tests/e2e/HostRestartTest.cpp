@@ -5,6 +5,7 @@
 
 #include "demo/Connection.h"
 #include "demo/DemoDatabase.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,6 @@
 #include <string>
 
 namespace {
-
-std::string ReadText(const QString& path)
-{
-    std::ifstream file(path.toStdString(), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 long Lines(const QString& path)
 {

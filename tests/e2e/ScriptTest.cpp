@@ -5,6 +5,7 @@
 #include "host/Script.h"
 #include "host/ScriptPresenter.h"
 #include "tests/e2e/HostProcess.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,6 @@
 namespace {
 
 const char* const BudgetWindow = "TbfrmBudgetConfirm";
-
-std::string ReadText(const QString& path)
-{
-    std::ifstream file(path.toStdString(), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Fields(const std::string& line)
 {

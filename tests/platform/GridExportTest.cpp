@@ -1,6 +1,7 @@
 // The grid written out as shown: screen order, captions, sorted rows, footer last.
 #include "platform/grid/GridExport.h"
 #include "platform/grid/NextGrid.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@
 #include <sstream>
 
 namespace {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Tick, name, hidden code and amount columns; three rows and a footer row.
 class GridExportTest : public testing::Test {

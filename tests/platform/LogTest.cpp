@@ -6,6 +6,7 @@
 #include "platform/core/QtMessageLog.h"
 #include "platform/core/Secrets.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/FileText.h"
 
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -20,14 +21,6 @@
 #include <thread>
 
 namespace {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST(Log, LineCarriesLocalTimeThreadLevelAndText)
 {
