@@ -44,6 +44,8 @@ const TStepName StepNames[] = {
     {"select-node", TStepKind::SelectNode, "a unit code or top"},
     {"tick", TStepKind::Tick, "a row number"},
     {"untick", TStepKind::Untick, "a row number"},
+    {"key", TStepKind::Key, "a component name and keys"},
+    {"expect-focus", TStepKind::ExpectFocus, "a component name"},
     {"answer", TStepKind::Answer, "yes, no, ok or cancel"},
     {"answer-file", TStepKind::AnswerFile, "a file name"},
     {"expect-message", TStepKind::ExpectMessage, "a message text"},
@@ -59,10 +61,12 @@ const TStepName StepNames[] = {
 bool ParseArgument(TScriptStep& step, const std::string& rest, std::string& message)
 {
     switch (step.Kind) {
-    case TStepKind::Choose: {
+    case TStepKind::Choose:
+    case TStepKind::Key: {
         SplitWord(rest, step.Target, step.Item);
         if (step.Item.empty()) {
-            message = "choose needs a component name and an item";
+            message = step.Kind == TStepKind::Key ? "key needs a component name and keys"
+                                                  : "choose needs a component name and an item";
             return false;
         }
         return true;
@@ -129,6 +133,13 @@ std::string ScriptStepsUsage()
            "                           with \"CODE \"; top selects the first node\n"
            "  tick ROW, untick ROW     tick or untick a grid row's check box (rows from 0)\n"
            "                           through the grid's edit rules; a refused edit fails\n"
+           "  key NAME KEYS            give NAME the keyboard focus (activating its window)\n"
+           "                           and type KEYS, a key sequence in Qt's text form\n"
+           "                           (Esc, Ctrl+Insert, Space, Shift+Tab; up to four keys\n"
+           "                           separated by commas: Tab, Tab), each key to the\n"
+           "                           widget that has the focus then, through the\n"
+           "                           toolkit's shortcut handling first\n"
+           "  expect-focus NAME        fail unless the keyboard focus is on NAME or inside it\n"
            "  answer yes|no|ok|cancel  the answer to the next message box (a message box\n"
            "                           with only OK needs none; an unanswered question is\n"
            "                           answered no or cancel and fails the step)\n"

@@ -13,6 +13,10 @@
 //   tick ROW / untick ROW        tick or untick the check box of a grid row
 //                                (0-based) through the grid's edit rules; a refused
 //                                edit fails the step, a row already so is left as is
+//   key NAME KEYS                give NAME the keyboard focus and type KEYS there, a
+//                                key sequence in Qt's text form ("Esc", "Ctrl+Insert",
+//                                "Tab, Space"), through the toolkit's shortcut handling
+//   expect-focus NAME            fail unless the keyboard focus is on NAME or inside it
 //   answer yes|no|ok|cancel      the answer to the next message box
 //   answer-file PATH             the answer to the next save or print dialog
 //   expect-message TEXT [| CAPTION]
@@ -37,7 +41,7 @@
 #include <vector>
 
 enum class TStepKind {
-    Open, Click, Choose, SelectNode, Tick, Untick, Answer, AnswerFile, ExpectMessage, ExpectText,
+    Open, Click, Choose, SelectNode, Tick, Untick, Key, ExpectFocus, Answer, AnswerFile, ExpectMessage, ExpectText,
     WriteGrid, WriteTree, Screenshot, WaitFile, Close
 };
 
@@ -46,7 +50,7 @@ struct TScriptStep {
     TStepKind Kind = TStepKind::Close;
     std::string Source;         // the line as written, trimmed
     std::string Target;         // class, component name, node code, message or file name
-    std::string Item;           // choose: item text or index; expect-text: the caption
+    std::string Item;           // choose: item text or index; expect-text: the caption; key: the keys
     bool Shown = false;         // write-grid: as displayed
     int Row = -1;               // tick, untick
     int Answer = 0;             // answer: IDYES, IDNO, IDOK or IDCANCEL

@@ -11,6 +11,7 @@
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/KeyInput.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageStrip.h"
@@ -78,6 +79,28 @@ int TickColumn(const TNextGrid& grid)
         if (grid.Columns()[col]->IsCheckBox() && grid.Columns()[col]->Visible())
             return col;
     return -1;
+}
+
+// The innermost control of root's components that has the keyboard focus; nullptr when none.
+const TControl* FocusedControl(const TComponent* root)
+{
+    const TControl* innermost = nullptr;
+    int innermostDepth = -1;
+    for (int i = 0; i < root->ComponentCount(); ++i) {
+        TComponent* component = root->Components(i);
+        if (const auto* control = As<TControl>(component); control && HasFocus(*control)) {
+            int depth = 0;
+            for (const TControl* c = control; c->Parent(); c = c->Parent())
+                ++depth;
+            if (depth > innermostDepth) {
+                innermost = control;
+                innermostDepth = depth;
+            }
+        }
+        if (const TControl* inner = FocusedControl(component); inner && !innermost)
+            innermost = inner;
+    }
+    return innermost;
 }
 
 std::string Quoted(const std::string& text)
@@ -148,6 +171,8 @@ std::string TScriptRunner::Dispatch(const TScriptStep& step)
     case TStepKind::SelectNode: return SelectNode(step.Target);
     case TStepKind::Tick: return SetTick(step.Row, true);
     case TStepKind::Untick: return SetTick(step.Row, false);
+    case TStepKind::Key: return Key(step.Target, step.Item);
+    case TStepKind::ExpectFocus: return ExpectFocus(step.Target);
     case TStepKind::Answer:
         FPresenter.Answers.push_back(step.Answer);
         FAnswerLines.push_back(step.Line);
@@ -262,6 +287,39 @@ std::string TScriptRunner::SetTick(int row, bool ticked)
     if (!grid->UserToggleCell(col, row))
         return grid->Name() + " refused the edit of row " + std::to_string(row);
     return {};
+}
+
+std::string TScriptRunner::Key(const std::string& name, const std::string& keys)
+{
+    TComponent* component = Named(name);
+    if (!component)
+        return "no component " + name;
+    auto* control = As<TControl>(component);
+    if (!control)
+        return name + " is a " + component->ClassName() + ", not a control";
+    if (std::string why = Unreachable(control); !why.empty())
+        return why;
+    std::string error;
+    SendKeys(*control, keys, error);
+    return error;
+}
+
+std::string TScriptRunner::ExpectFocus(const std::string& name)
+{
+    TComponent* component = Named(name);
+    if (!component)
+        return "no component " + name;
+    auto* control = As<TControl>(component);
+    if (!control)
+        return name + " is a " + component->ClassName() + ", not a control";
+    if (HasFocus(*control))
+        return {};
+    std::string error;
+    const TCustomForm* window = Window(error);
+    const TControl* focused = window ? FocusedControl(window) : nullptr;
+    if (!focused)
+        focused = FocusedControl(FHost.Frame());
+    return focused ? "the focus is on " + focused->Name() : "no control of the window has the focus";
 }
 
 std::string TScriptRunner::ExpectMessage(const TScriptStep& step)

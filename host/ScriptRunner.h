@@ -39,6 +39,8 @@ private:
     std::string Choose(const std::string& name, const std::string& item);
     std::string SelectNode(const std::string& code);
     std::string SetTick(int row, bool ticked);
+    std::string Key(const std::string& name, const std::string& keys);
+    std::string ExpectFocus(const std::string& name);
     std::string ExpectMessage(const TScriptStep& step);
     std::string ExpectText(const std::string& name, const std::string& text);
     std::string WriteGrid(const std::string& file, bool shown);

@@ -247,6 +247,21 @@ TEST_F(ScriptTest, ExportAndPrintWriteTheAnsweredFiles)
     EXPECT_EQ(ReadText(PathOf("sheet.pdf")).substr(0, 5), "%PDF-");
 }
 
+// Keys go to the focused control through the toolkit's shortcuts first (Ctrl+A
+// is the menu's 确认), and Tab and Shift+Tab move the focus.
+TEST_F(ScriptTest, KeysReachShortcutsAndMoveTheFocus)
+{
+    const TRun run = Run("open TbfrmBudgetConfirm\n"
+                         "answer ok\n"
+                         "key trvList Ctrl+A\n"
+                         "expect-message 请选择需要确认的预算指标信息!\n"
+                         "key trvList Tab\n"
+                         "expect-focus cobBType\n"
+                         "key cobBType Shift+Tab\n"
+                         "expect-focus trvList\n");
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+}
+
 struct TFailingScript {
     const char* Title;
     const char* Script;
@@ -302,6 +317,12 @@ const TFailingScript FailingScripts[] = {
     {"OtherMessagePrefix", "click tbtnConfirm\nexpect-message 请确认*\n", 3,
      "the last message box was \"请选择需要确认的预算指标信息!\""},
     {"WaitForNothing", "wait-file\n", 2, "wait-file needs a file name"},
+    {"KeyWithoutKeys", "key trvList\n", 2, "key needs a component name and keys"},
+    {"NoKeySequence", "key trvList Frobnicate\n", 2, "not a key sequence: Frobnicate"},
+    {"KeyToNothing", "key edtNothing Esc\n", 2, "no component edtNothing"},
+    {"KeyToAMenuItem", "key mnuCheck Esc\n", 2, "mnuCheck is a TMenuItem, not a control"},
+    {"KeyIntoAHiddenPane", "click sbtnHindUT\nkey trvList Tab\n", 3, "trvList's parent pnlLeft is hidden"},
+    {"FocusElsewhere", "key trvList Tab\nexpect-focus trvList\n", 3, "the focus is on cobBType"},
     {"OtherStripText", "click rbtnDetail\ntick 0\nclick tbtnConfirm\nexpect-text MessageStrip 已撤销*\n", 5,
      "MessageStrip reads \"已确认1条\""},
 };
