@@ -40,9 +40,16 @@ std::string FormatFloat(const std::string& mask, double value)
         intPart.clear();
     while (static_cast<int>(intPart.size()) < minIntDigits)
         intPart.insert(intPart.begin(), '0');
-    if (thousands)
-        for (int i = static_cast<int>(intPart.size()) - 3; i > 0; i -= 3)
-            intPart.insert(static_cast<size_t>(i), ",");
+    if (thousands && intPart.size() > 3) {
+        // Grouped into a new string: inserting into intPart moves its own tail.
+        std::string grouped;
+        grouped.reserve(intPart.size() + intPart.size() / 3);
+        const size_t lead = (intPart.size() - 1) % 3 + 1;
+        grouped.append(intPart, 0, lead);
+        for (size_t i = lead; i < intPart.size(); i += 3)
+            grouped.append(",").append(intPart, i, 3);
+        intPart = std::move(grouped);
+    }
 
     bool zero = intPart.find_first_not_of("0,") == std::string::npos &&
                 fracPart.find_first_not_of('0') == std::string::npos;

@@ -32,7 +32,8 @@ TEST_P(FormatMaskTest, ThousandsAndTwoDecimals)
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatMaskTest,
                          testing::Values(TFormatCase{0, "0.00"}, TFormatCase{5, "5.00"}, TFormatCase{999.996, "1,000.00"},
-                                         TFormatCase{1234.5, "1,234.50"}, TFormatCase{-1234567.891, "-1,234,567.89"},
+                                         TFormatCase{999, "999.00"}, TFormatCase{1234.5, "1,234.50"}, TFormatCase{12345678, "12,345,678.00"},
+                                         TFormatCase{-1234567.891, "-1,234,567.89"},
                                          TFormatCase{-0.001, "0.00"}, TFormatCase{100000, "100,000.00"},
                                          TFormatCase{1e15, "1,000,000,000,000,000.00"}));
 
