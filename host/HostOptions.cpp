@@ -1,6 +1,7 @@
 #include "host/HostOptions.h"
 
 #include "host/Script.h"
+#include "host/SettingsAccess.h"
 #include "host/SettingsText.h"
 
 #include "platform/core/IniFile.h"
@@ -50,6 +51,25 @@ bool ReadSeconds(TIniFile& ini, const std::string& key, int& seconds, std::strin
     return false;
 }
 
+constexpr int FirstYear = 1900;
+constexpr int LastYear = 9999;
+
+bool IsYear(int year)
+{
+    return year >= FirstYear && year <= LastYear;
+}
+
+// A number read from the file must lie in [low, high]; otherwise error names its line.
+bool InRange(const TSettingsText& text, const std::string& path, const std::string& section, const std::string& key,
+             int value, int low, int high, std::string& error)
+{
+    if (value >= low && value <= high)
+        return true;
+    error = "settings file " + path + ": line " + std::to_string(text.Line(section, key)) + ": [" + section + "] " +
+            key + " is outside " + std::to_string(low) + "-" + std::to_string(high) + ": " + std::to_string(value);
+    return false;
+}
+
 bool ReadSettingsFile(const std::string& path, THostOptions& o, std::string& error)
 {
     std::ifstream file(path, std::ios::binary);
@@ -58,10 +78,13 @@ bool ReadSettingsFile(const std::string& path, THostOptions& o, std::string& err
         return false;
     }
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!CheckSettingsText(bytes, error)) {
+    TSettingsText text;
+    if (!CheckSettingsText(bytes, text, error)) {
         error = "settings file " + path + ": " + error;
         return false;
     }
+    if (!CheckSettingsAccess(path, text, error))
+        return false;
     std::unique_ptr<TIniFile, TFree> ini(Create<TIniFile>(path));
     o.UnitCode = ini->ReadString("Host", "Unit", o.UnitCode);
     o.DeptClass = ini->ReadString("Host", "DeptClass", o.DeptClass);
@@ -76,10 +99,12 @@ bool ReadSettingsFile(const std::string& path, THostOptions& o, std::string& err
     p.OfficeMode = ini->ReadString("SysParam", "OfficeMode", p.OfficeMode);
     TTimeLimits& limits = o.TimeLimits;
     return ReadNumber(*ini, "Host", "Year", o.Year, error) &&
+           InRange(text, path, "Host", "Year", o.Year, FirstYear, LastYear, error) &&
            ReadSeconds(*ini, "ConnectTimeout", limits.ConnectSeconds, error) &&
            ReadSeconds(*ini, "LockTimeout", limits.LockSeconds, error) &&
            ReadSeconds(*ini, "CommandTimeout", limits.CommandSeconds, error) &&
            ReadNumber(*ini, "SysParam", "DefaultBudgetType", p.DefaultBudgetType, error) &&
+           InRange(text, path, "SysParam", "DefaultBudgetType", p.DefaultBudgetType, 0, 2, error) &&
            ReadNumber(*ini, "SysParam", "OwnOfficeRule", p.OwnOfficeRule, error);
 }
 
@@ -169,7 +194,7 @@ bool ParseHostOptions(const std::vector<std::string>& args, const std::string& e
         else if (name == "--screenshot") options.ScreenshotFile = value;
         else if (name == "--script") options.ScriptFile = value;
         else if (name == "--log") options.LogFile = value;
-        else if (name == "--year" && !ParseNumber(value, options.Year)) {
+        else if (name == "--year" && (!ParseNumber(value, options.Year) || !IsYear(options.Year))) {
             error = "not a year: " + value;
             return false;
         } else if ((name == "--connect-timeout" && !IsSeconds(value, options.TimeLimits.ConnectSeconds)) ||

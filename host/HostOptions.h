@@ -6,7 +6,7 @@
 //   Unit=320001            current unit code (unit record item 0)
 //   DeptClass=1            department class (unit record item 4)
 //   Office=06              the user's office code (user record item 7)
-//   Year=2025              fiscal year
+//   Year=2025              fiscal year (1900-9999)
 //   Db=Provider=SQLite;Data Source=/path/budget-demo.db
 //   PlugIn=/path/libBudgetConfirm.so
 //   Log=/path/budget-host.log   diagnostics log (default: warnings and errors on stderr)
@@ -15,11 +15,15 @@
 //   CommandTimeout=0       seconds a statement may run (0: no limit)
 //                          (a connection string's Connect/Lock/Command Timeout wins)
 //   [SysParam]
-//   AskBeforeDelete=1  DefaultBudgetType=1  ReportDeleted=1
+//   AskBeforeDelete=1  DefaultBudgetType=1 (0-2)  ReportDeleted=1
 //   HeadUnitSwitch=0   OfficeMode=0         OwnOfficeRule=0
 // Without --settings, budget-host.ini beside the executable is read when present.
-// A file that is not text in UTF-8 or GB18030, or has a line that is neither a
-// section, a key nor a comment, is refused with the line's number.
+// A file that is not text in UTF-8 or GB18030, has a line that is neither a
+// section, a key nor a comment, a key twice in a section, or a year or
+// DefaultBudgetType out of range, is refused with the line's number. A file
+// holding a password (Password= or PWD=, as in Db=) must be readable by its
+// owner only, and one naming PlugIn= writable by its owner only; otherwise it
+// is refused with its name and mode.
 
 #include "platform/db/TimeLimits.h"
 
@@ -57,7 +61,8 @@ std::string HostUsage();
 
 // False with a message in error for an unknown option, a missing value, a
 // settings file that cannot be read or is refused, a number (year,
-// DefaultBudgetType, OwnOfficeRule, a time limit) that is not one, or
+// DefaultBudgetType, OwnOfficeRule, a time limit) that is not one, a year
+// outside 1900-9999, or
 // --script together with --screenshot.
 // exeDir is where budget-host.ini is looked for.
 bool ParseHostOptions(const std::vector<std::string>& args, const std::string& exeDir,

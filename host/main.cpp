@@ -3,6 +3,7 @@
 #include "host/Host.h"
 #include "host/HostFrame.h"
 #include "host/HostLog.h"
+#include "host/ProcessGuards.h"
 #include "host/RuntimeDir.h"
 #include "host/Script.h"
 #include "host/ScriptPresenter.h"
@@ -63,6 +64,7 @@ int RunScript(THost& host, TScriptPresenter& presenter, const std::string& path,
 
 int main(int argc, char** argv)
 {
+    GuardHostProcess();
     const TPrivateRuntimeDir runtimeDir; // outlives Qt
     RouteHostDiagnostics();
     std::vector<std::string> args(argv + 1, argv + argc);

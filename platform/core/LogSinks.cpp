@@ -4,8 +4,26 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+// Created readable and writable by its owner only: the log names users,
+// machines and amounts.
+std::FILE* OpenForAppending(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "a");
+    if (!file) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+    }
+    return file;
+}
 
 void WriteLine(std::FILE* stream, const TLogRecord& record)
 {
@@ -16,7 +34,7 @@ void WriteLine(std::FILE* stream, const TLogRecord& record)
 
 } // namespace
 
-TFileLogSink::TFileLogSink(const std::string& path) : FFile(std::fopen(path.c_str(), "a"))
+TFileLogSink::TFileLogSink(const std::string& path) : FFile(OpenForAppending(path))
 {
     if (!FFile)
         throw Exception("cannot open the log file " + path + ": " + std::strerror(errno));

@@ -10,7 +10,7 @@
 // Appends to a file, flushed after every line.
 class PLATFORM_API TFileLogSink : public ILogSink {
 public:
-    // Opens (creates) the file for appending; Exception naming the file and the reason otherwise.
+    // Opens the file for appending, creating it with mode 0600; Exception naming the file and the reason otherwise.
     explicit TFileLogSink(const std::string& path);
     void Write(const TLogRecord& record) override;
 

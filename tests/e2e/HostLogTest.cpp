@@ -1,98 +1,22 @@
 // The host's diagnostics through the real program: a swallowed statement
 // error reaches the --log file, and a passing script run says nothing on stderr.
-#include "demo/Connection.h"
-#include "demo/DemoDatabase.h"
-#include "tests/e2e/HostProcess.h"
+#include "tests/e2e/HostScriptFixture.h"
 #include "tests/support/FileText.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
-#include <QFile>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QVariant>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
 
-// Field `column` of TSV line `line` (0: the column names).
-std::string TsvField(const std::string& text, int line, int column)
-{
-    std::istringstream lines(text);
-    std::string row;
-    for (int i = 0; i <= line; ++i)
-        std::getline(lines, row);
-    std::istringstream fields(row);
-    std::string field;
-    for (int i = 0; i <= column; ++i)
-        std::getline(fields, field, '\t');
-    return field;
-}
-
-class HostLogTest : public testing::Test {
-protected:
-    using TRun = THostRun;
-
-    void SetUp() override
-    {
-        ScopedConnection connection(QStringLiteral("QSQLITE"));
-        QString error;
-        ASSERT_TRUE(connection.OpenSqlite(DbPath(), &error) &&
-                    CreateDemoDatabase(connection.Db(), DemoSize{40, 600, 1}, &error))
-            << error.toStdString();
-    }
-
-    QString DbPath() const { return FDir.filePath(QStringLiteral("budget.db")); }
-    QString PathOf(const char* name) const { return FDir.filePath(QString::fromUtf8(name)); }
-
-    void Sql(const QString& statement)
-    {
-        ScopedConnection connection(QStringLiteral("QSQLITE"));
-        QString error;
-        ASSERT_TRUE(connection.OpenSqlite(DbPath(), &error)) << error.toStdString();
-        QSqlQuery query(connection.Db());
-        ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
-    }
-
-    std::string Status(const std::string& budgid)
-    {
-        ScopedConnection connection(QStringLiteral("QSQLITE"));
-        QString error;
-        EXPECT_TRUE(connection.OpenSqlite(DbPath(), &error)) << error.toStdString();
-        QSqlQuery query(connection.Db());
-        query.prepare(QStringLiteral("select status from BusiBudget where budgid = ?"));
-        query.addBindValue(QString::fromStdString(budgid));
-        EXPECT_TRUE(query.exec() && query.next());
-        return query.value(0).toString().toStdString();
-    }
-
-    // The host runs the script in an environment without XDG_RUNTIME_DIR and
-    // with a temporary folder of its own.
-    TRun Run(const std::string& script, QStringList arguments = {})
-    {
-        std::ofstream(PathOf("script.txt").toStdString(), std::ios::binary) << script;
-        QDir(FDir.path()).mkdir(QStringLiteral("tmp"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        environment.insert(QStringLiteral("TMPDIR"), PathOf("tmp"));
-        arguments << QStringLiteral("--script") << PathOf("script.txt") << QStringLiteral("--plugin")
-                  << QStringLiteral(BUDGET_PLUGIN) << QStringLiteral("--db")
-                  << QStringLiteral("Provider=SQLite;Data Source=") + DbPath();
-        return RunHost(arguments, environment);
-    }
-
-    QTemporaryDir FDir;
-};
+using HostLogTest = THostScriptTest;
 
 // Every step passes: nothing on stderr (no Qt chatter about the runtime folder
 // or raising windows), and the private runtime folder is gone afterwards.
 TEST_F(HostLogTest, PassingRunIsQuiet)
 {
-    const TRun run = Run("open TbfrmBudgetConfirm\n"
+    const THostRun run = Run("open TbfrmBudgetConfirm\n"
                          "click rbtnDetail\n"
                          "tick 0\n"
                          "click tbtnConfirm\n"
@@ -118,7 +42,7 @@ TEST_F(HostLogTest, RefusedUpdateIsLoggedWithItsStatement)
                        "begin select raise(abort, 'row held by the audit'); end")
             .arg(QString::fromStdString(refused)));
 
-    const TRun run = Run("open TbfrmBudgetConfirm\n"
+    const THostRun run = Run("open TbfrmBudgetConfirm\n"
                          "click rbtnDetail\n"
                          "tick 0\n"
                          "tick 1\n"
