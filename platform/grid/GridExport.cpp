@@ -100,7 +100,7 @@ TExportOutcome WriteXlsx(const TNextGrid& grid, const std::vector<TShownColumn>&
             std::filesystem::remove(path);
             return TExportOutcome::Cancelled;
         }
-        const bool inFooter = row >= rows - footer;
+        const bool inFooter = row >= rows - footer || grid.IsSubtotalRow(row); // bold
         const lxw_row_t out = static_cast<lxw_row_t>(row + 2);
         for (size_t i = 0; i < columns.size(); ++i) {
             const lxw_col_t col = static_cast<lxw_col_t>(i);

@@ -155,7 +155,7 @@ public:
                 y = PaintHeader(y);
                 const auto [first, count] = pages[static_cast<size_t>(number - 1)];
                 for (int row = first; row < first + count; ++row)
-                    y = PaintRow(y, row, false);
+                    y = PaintRow(y, row, FGrid.IsSubtotalRow(row));
             }
             if (number == pageCount) {
                 if (!endFits)

@@ -2,6 +2,7 @@
 #include "platform/grid/NextGrid.h"
 
 #include "platform/core/Exception.h"
+#include "platform/grid/GridShown.h"
 #include "platform/grid/NumberFormat.h"
 
 #include <algorithm>
@@ -26,13 +27,21 @@ void TNextGrid::SetRowNumberColumn(int col)
 void TNextGrid::ApplyOrder()
 {
     const int selected = FSelectedRow >= 0 && FSelectedRow < FRowCount ? StoreRow(FSelectedRow) : -1;
-    std::vector<int>().swap(FRowOrder);
-    const int rows = FRowCount - FooterRowCount();
-    if (TNxColumn* column = ColumnAt(FSortColumn); column && rows > 1) {
+    const int footer = FooterRowCount();
+    const int data = FStoreRows - footer;
+    std::vector<int> rows;
+    if (Filtered()) {
+        rows = KeptRows(-1);
+    } else {
+        rows.resize(static_cast<size_t>(data));
+        for (int row = 0; row < data; ++row)
+            rows[static_cast<size_t>(row)] = row;
+    }
+    if (TNxColumn* column = ColumnAt(FSortColumn); column && rows.size() > 1) {
         std::vector<double> keys;
         if (FSortColumn == FRowNumberColumn) {
-            keys.resize(static_cast<size_t>(FRowCount));
-            for (int row = 0; row < FRowCount; ++row) {
+            keys.resize(static_cast<size_t>(FStoreRows));
+            for (int row = 0; row < FStoreRows; ++row) {
                 double number;
                 keys[static_cast<size_t>(row)] =
                     ParseNumber(column->CellText(row), number) ? number : -std::numeric_limits<double>::infinity();
@@ -41,25 +50,35 @@ void TNextGrid::ApplyOrder()
             column->SortKeys(keys);
         }
         // Sorted by key, then by the place the row was added at: the same order whatever came before.
-        std::vector<std::pair<double, int>> order(static_cast<size_t>(rows));
-        for (int row = 0; row < rows; ++row)
-            order[static_cast<size_t>(row)] = {keys[static_cast<size_t>(row)], row};
+        auto key = [&keys](int row) { return keys[static_cast<size_t>(row)]; };
         if (FSortAscending)
-            std::sort(order.begin(), order.end());
+            std::sort(rows.begin(), rows.end(),
+                      [&key](int a, int b) { return key(a) < key(b) || (key(a) == key(b) && a < b); });
         else
-            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-                return a.first > b.first || (a.first == b.first && a.second < b.second);
-            });
-        FRowOrder.resize(static_cast<size_t>(FRowCount));
-        for (int row = 0; row < rows; ++row)
-            FRowOrder[static_cast<size_t>(row)] = order[static_cast<size_t>(row)].second;
-        for (int row = rows; row < FRowCount; ++row)
-            FRowOrder[static_cast<size_t>(row)] = row;
+            std::sort(rows.begin(), rows.end(),
+                      [&key](int a, int b) { return key(a) > key(b) || (key(a) == key(b) && a < b); });
     }
+    FShown->ShownData = static_cast<int>(rows.size());
+    GroupRows(rows);
+    bool identity = static_cast<int>(rows.size()) == data;
+    for (int row = 0; identity && row < data; ++row)
+        identity = rows[static_cast<size_t>(row)] == row;
+    if (identity) {
+        std::vector<int>().swap(FRowOrder);
+    } else {
+        for (int row = data; row < FStoreRows; ++row)
+            rows.push_back(row);
+        FRowOrder.swap(rows);
+    }
+    FRowCount = FRowOrder.empty() ? FStoreRows : static_cast<int>(FRowOrder.size());
     NumberRows();
-    if (selected >= 0)
-        FSelectedRow = static_cast<int>(
-            FRowOrder.empty() ? selected : std::find(FRowOrder.begin(), FRowOrder.end(), selected) - FRowOrder.begin());
+    FSelectedRow = -1;
+    if (selected >= 0) {
+        if (FRowOrder.empty())
+            FSelectedRow = selected;
+        else if (auto it = std::find(FRowOrder.begin(), FRowOrder.end(), selected); it != FRowOrder.end())
+            FSelectedRow = static_cast<int>(it - FRowOrder.begin());
+    }
 }
 
 void TNextGrid::NumberRows()
@@ -68,8 +87,12 @@ void TNextGrid::NumberRows()
     if (!column || column->IsCheckBox())
         return;
     char digits[16];
+    int number = 0;
     for (int row = 0; row < FRowCount - FooterRowCount(); ++row) {
-        const char* end = std::to_chars(digits, digits + sizeof digits, row + 1).ptr;
-        column->SetCellText(StoreRow(row), std::string_view(digits, static_cast<size_t>(end - digits)));
+        const int store = StoreRow(row);
+        if (store < 0)
+            continue; // subtotal rows have no number
+        const char* end = std::to_chars(digits, digits + sizeof digits, ++number).ptr;
+        column->SetCellText(store, std::string_view(digits, static_cast<size_t>(end - digits)));
     }
 }

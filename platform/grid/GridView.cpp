@@ -14,6 +14,11 @@
 
 #include <cmath>
 
+QColor SubtotalBackground()
+{
+    return QColor(236, 240, 248);
+}
+
 namespace {
 Qt::Alignment ToQt(TAlignment alignment)
 {
@@ -53,6 +58,8 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
     if (!column || index.row() < 0 || row >= FGrid.RowCount())
         return {};
     const int store = FGrid.StoreRow(row);
+    if (store < 0)
+        return SubtotalData(index.column(), row, role);
     switch (role) {
     case Qt::DisplayRole:
         return ToQString(column->DisplayText(store));
@@ -81,6 +88,25 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
     }
 }
 
+QVariant TGridModel::SubtotalData(int col, int row, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return ToQString(FGrid.SubtotalText(col, row, true));
+    case Qt::TextAlignmentRole:
+        return static_cast<int>(ToQt(Column(col)->Alignment()));
+    case Qt::BackgroundRole:
+        return QBrush(SubtotalBackground());
+    case Qt::FontRole: {
+        QFont font = FGrid.Widget() ? FGrid.Widget()->font() : QApplication::font();
+        font.setBold(true);
+        return font;
+    }
+    default:
+        return {};
+    }
+}
+
 QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal)
@@ -97,6 +123,8 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
 
 Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const
 {
+    if (FGrid.IsSubtotalRow(GridRow(index.row())))
+        return Qt::ItemIsEnabled;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     TNxColumn* column = Column(index.column());
     if (column && column->IsCheckBox() && (column->Options() & coEditing))
@@ -108,7 +136,8 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
 {
     TNxColumn* column = Column(index.column());
     const int row = GridRow(index.row());
-    if (role != Qt::CheckStateRole || !column || !column->IsCheckBox() || !FGrid.ValidCell(index.column(), row))
+    if (role != Qt::CheckStateRole || !column || !column->IsCheckBox() || !FGrid.ValidCell(index.column(), row) ||
+        FGrid.IsSubtotalRow(row))
         return false;
     bool wanted = value.toInt() == Qt::Checked;
     if (column->CellChecked(FGrid.StoreRow(row)) == wanted)
@@ -157,7 +186,8 @@ TGridDelegate::TGridDelegate(TNextGrid& grid, QObject* parent) : QStyledItemDele
 bool TGridDelegate::IsCheckCell(const QModelIndex& index) const
 {
     TNxColumn* column = FGrid.ColumnAt(index.column());
-    return column && column->IsCheckBox();
+    const auto* model = static_cast<const TGridModel*>(index.model());
+    return column && column->IsCheckBox() && !FGrid.IsSubtotalRow(model->GridRow(index.row()));
 }
 
 void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -211,11 +241,72 @@ bool TGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const 
 
 TGridHeader::TGridHeader(TNextGrid& grid, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), FGrid(grid) {}
 
+bool TGridHeader::HasFilterButton(int logicalIndex) const
+{
+    const TNxColumn* column = FGrid.ColumnAt(logicalIndex);
+    return FGrid.FilterButtons() && column && !column->IsCheckBox();
+}
+
+QRect TGridHeader::FilterButtonRect(const QRect& section) const
+{
+    const int size = std::min(14, section.height() - 4);
+    return QRect(section.right() - size - 2, section.center().y() - size / 2, size, size);
+}
+
+void TGridHeader::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const int index = logicalIndexAt(at);
+    if (event->button() == Qt::LeftButton && index >= 0 && HasFilterButton(index)) {
+        const QRect section(sectionViewportPosition(index), 0, sectionSize(index), height());
+        if (FilterButtonRect(section).contains(at)) {
+            const QPoint below = mapToGlobal(QPoint(section.left(), section.bottom() + 1));
+            RunGuarded(&FGrid, [&] { FGrid.UserPressedFilterButton(index, below.x(), below.y()); });
+            event->accept();
+            return;
+        }
+    }
+    QHeaderView::mousePressEvent(event);
+}
+
+void TGridHeader::PaintFilterButton(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    const QRect button = FilterButtonRect(rect);
+    const bool active = FGrid.ColumnFilter(logicalIndex).Active();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor mark = active ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid);
+    if (active) {
+        // A filtered column: a funnel on a tinted button.
+        painter->setPen(mark);
+        painter->setBrush(mark.lighter(185));
+        painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        const QRectF f = QRectF(button).adjusted(3, 3, -3, -3);
+        QPolygonF funnel;
+        funnel << f.topLeft() << f.topRight() << QPointF(f.center().x() + 1, f.center().y())
+               << QPointF(f.center().x() + 1, f.bottom()) << QPointF(f.center().x() - 1, f.bottom() - 1)
+               << QPointF(f.center().x() - 1, f.center().y());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(mark);
+        painter->drawPolygon(funnel);
+    } else {
+        const QRectF f = QRectF(button).adjusted(3, 4.5, -3, -4.5);
+        QPolygonF arrow;
+        arrow << f.topLeft() << f.topRight() << QPointF(f.center().x(), f.bottom());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(mark);
+        painter->drawPolygon(arrow);
+    }
+    painter->restore();
+}
+
 void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     painter->save(); // the section painting leaves the painter clipped away
     QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->restore();
+    if (HasFilterButton(logicalIndex))
+        PaintFilterButton(painter, rect, logicalIndex);
     if (!FGrid.IsTickColumn(logicalIndex))
         return;
     QStyleOptionButton box;
@@ -268,10 +359,45 @@ void TGridView::paintEvent(QPaintEvent* event)
 {
     if (!FGrid.Updating()) {
         QTableView::paintEvent(event);
+        PaintSubtotalCaptions(event->rect());
         return;
     }
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().base());
+}
+
+void TGridView::PaintSubtotalCaptions(const QRect& area)
+{
+    const int caption = FGrid.Subtotals().CaptionColumn;
+    if (caption < 0 || caption >= FModel->columnCount() || isColumnHidden(caption))
+        return;
+    const int first = std::max(0, rowAt(area.top())), last = rowAt(area.bottom());
+    QPainter painter(viewport());
+    QHeaderView* header = horizontalHeader();
+    for (int row = first; row <= (last < 0 ? FModel->rowCount() - 1 : last); ++row) {
+        const int gridRow = FModel->GridRow(row);
+        if (!FGrid.IsSubtotalRow(gridRow))
+            continue;
+        // The caption runs on over the empty cells to its right.
+        int right = columnViewportPosition(caption) + columnWidth(caption);
+        for (int visual = header->visualIndex(caption) + 1; visual < header->count(); ++visual) {
+            const int col = header->logicalIndex(visual);
+            if (isColumnHidden(col))
+                continue;
+            if (!FGrid.SubtotalText(col, gridRow, true).empty())
+                break;
+            right = columnViewportPosition(col) + columnWidth(col);
+        }
+        const int left = columnViewportPosition(caption);
+        const QRect cell(left, rowViewportPosition(row), right - left - 1, rowHeight(row) - 1);
+        painter.fillRect(cell, SubtotalBackground());
+        painter.setFont(FModel->data(FModel->index(row, caption), Qt::FontRole).value<QFont>());
+        painter.setPen(palette().color(QPalette::Text));
+        const QRect text = cell.adjusted(4, 0, -4, 0);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(ToQString(FGrid.SubtotalText(caption, gridRow, true)),
+                                                          Qt::ElideRight, text.width()));
+    }
 }
 
 void TGridView::mouseDoubleClickEvent(QMouseEvent* event)

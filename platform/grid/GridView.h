@@ -11,6 +11,9 @@
 class TNextGrid;
 class TNxColumn;
 
+// The background of subtotal rows.
+QColor SubtotalBackground();
+
 // One part of the grid's rows: the scrolling rows above the footer, or the footer rows.
 enum class TGridPart { Body, Footer };
 
@@ -36,6 +39,7 @@ public:
 
 private:
     TNxColumn* Column(int col) const;
+    QVariant SubtotalData(int col, int row, int role) const;
     TNextGrid& FGrid;
     TGridPart FPart;
     int FFirst = 0;              // the grid row of model row 0
@@ -56,15 +60,20 @@ private:
 };
 
 // The column header: a tick column's section carries a check box that shows
-// whether every row is ticked.
+// whether every row is ticked; with the grid's filter buttons on, the other
+// sections carry a button at their right, marked while the column is filtered.
 class TGridHeader : public QHeaderView {
 public:
     TGridHeader(TNextGrid& grid, QWidget* parent);
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    bool HasFilterButton(int logicalIndex) const;
+    QRect FilterButtonRect(const QRect& section) const;
+    void PaintFilterButton(QPainter* painter, const QRect& rect, int logicalIndex) const;
     TNextGrid& FGrid;
 };
 
@@ -86,6 +95,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A subtotal row's caption, over the empty cells to the right of its own.
+    void PaintSubtotalCaptions(const QRect& area);
     TNextGrid& FGrid;
     TGridModel* FModel;       // child of the view
     TGridDelegate* FDelegate; // child of the view

@@ -1,7 +1,9 @@
 #include "platform/grid/NextGrid.h"
 
 #include "platform/core/Exception.h"
+#include "platform/grid/GridFilterPopup.h"
 #include "platform/grid/GridFrame.h"
+#include "platform/grid/GridShown.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/QtConvert.h"
 
@@ -58,7 +60,7 @@ void TNxColumns::Append(std::unique_ptr<TNxColumn, TFree> column)
     TNxColumn& added = *column;
     added.FGrid = &FGrid;
     added.FIndex = Count();
-    added.ResizeCells(FGrid.RowCount());
+    added.ResizeCells(FGrid.FStoreRows);
     FItems.push_back(std::move(column));
     FGrid.ColumnAdded(added);
 }
@@ -79,18 +81,24 @@ std::string TCell::AsString() const
 
 double TCell::AsFloat() const
 {
-    return FGrid.ValidCell(FCol, FRow) ? FGrid.ColumnAt(FCol)->CellFloat(FGrid.StoreRow(FRow)) : 0.0;
+    if (!FGrid.ValidCell(FCol, FRow))
+        return 0.0;
+    if (FGrid.IsSubtotalRow(FRow))
+        return FGrid.SubtotalValue(FCol, FRow).value_or(0.0);
+    return FGrid.ColumnAt(FCol)->CellFloat(FGrid.StoreRow(FRow));
 }
 
 TColor TCell::Color() const
 {
-    return FGrid.ValidCell(FCol, FRow) ? FGrid.ColumnAt(FCol)->CellColor(FGrid.StoreRow(FRow)) : clWindow;
+    return FGrid.ValidCell(FCol, FRow) && !FGrid.IsSubtotalRow(FRow)
+               ? FGrid.ColumnAt(FCol)->CellColor(FGrid.StoreRow(FRow))
+               : clWindow;
 }
 
 void TCell::SetColor(TColor color)
 {
-    FGrid.CheckCell(FCol, FRow);
-    FGrid.ColumnAt(FCol)->SetCellColor(FGrid.StoreRow(FRow), color);
+    const int store = FGrid.WritableRow(FCol, FRow);
+    FGrid.ColumnAt(FCol)->SetCellColor(store, color);
     FGrid.CellChanged(FCol, FRow);
 }
 
@@ -103,7 +111,8 @@ struct TNextGrid::Impl {
     QString GridLines;             // the colour the views' style sheets were given
 };
 
-TNextGrid::TNextGrid(TComponent* owner) : TWinControl(owner), FImpl(std::make_unique<Impl>())
+TNextGrid::TNextGrid(TComponent* owner)
+    : TWinControl(owner), FShown(std::make_unique<TGridShown>()), FImpl(std::make_unique<Impl>())
 {
     ClickOnMouseUp = false;
     FImpl->Frame = new TGridFrame(*this);
@@ -141,26 +150,30 @@ void TNextGrid::AddRow(int count)
 {
     if (count <= 0)
         return;
+    // Until the order is applied again the new rows are shown last.
     if (!FRowOrder.empty())
-        for (int row = FRowCount; row < FRowCount + count; ++row)
+        for (int row = FStoreRows; row < FStoreRows + count; ++row)
             FRowOrder.push_back(row);
     FRowCount += count;
+    FStoreRows += count;
     for (int i = 0; i < FColumns.Count(); ++i)
-        FColumns.Item(i)->ResizeCells(FRowCount);
+        FColumns.Item(i)->ResizeCells(FStoreRows);
     MarkDirty(dStructure);
 }
 
 void TNextGrid::ReserveRows(int count)
 {
     for (int i = 0; i < FColumns.Count(); ++i)
-        FColumns.Item(i)->ReserveCells(std::max(count, FRowCount));
+        FColumns.Item(i)->ReserveCells(std::max(count, FStoreRows));
 }
 
 void TNextGrid::ClearRows()
 {
-    FRowCount = 0;
+    FRowCount = FStoreRows = 0;
     FSelectedRow = -1;
     std::vector<int>().swap(FRowOrder);
+    FShown->Rows.clear();
+    FShown->ShownData = 0;
     for (int i = 0; i < FColumns.Count(); ++i) {
         TNxColumn* column = FColumns.Item(i);
         column->ClearCells();
@@ -171,20 +184,30 @@ void TNextGrid::ClearRows()
 
 std::string TNextGrid::Cells(int col, int row) const
 {
-    return ValidCell(col, row) ? ColumnAt(col)->CellText(StoreRow(row)) : std::string();
+    if (!ValidCell(col, row))
+        return {};
+    if (IsSubtotalRow(row))
+        return SubtotalText(col, row, false);
+    return ColumnAt(col)->CellText(StoreRow(row));
 }
 
 std::string TNextGrid::DisplayCells(int col, int row) const
 {
     if (!ValidCell(col, row))
         return {};
+    if (IsSubtotalRow(row))
+        return SubtotalText(col, row, true);
     const TNxColumn* column = ColumnAt(col);
     return column->IsCheckBox() ? column->CellText(StoreRow(row)) : column->DisplayText(StoreRow(row));
 }
 
 std::optional<double> TNextGrid::CellValue(int col, int row) const
 {
-    if (!ValidCell(col, row) || !As<TNxNumberColumn>(ColumnAt(col)) || ColumnAt(col)->CellText(StoreRow(row)).empty())
+    if (!ValidCell(col, row) || !As<TNxNumberColumn>(ColumnAt(col)))
+        return std::nullopt;
+    if (IsSubtotalRow(row))
+        return SubtotalValue(col, row);
+    if (ColumnAt(col)->CellText(StoreRow(row)).empty())
         return std::nullopt;
     return ColumnAt(col)->CellFloat(StoreRow(row));
 }
@@ -206,17 +229,26 @@ void TNextGrid::CheckCell(int col, int row) const
         throw OutOfRange("Row", row);
 }
 
-void TNextGrid::SetCells(int col, int row, std::string_view text)
+int TNextGrid::WritableRow(int col, int row) const
 {
     CheckCell(col, row);
-    ColumnAt(col)->SetCellText(StoreRow(row), text);
+    const int store = StoreRow(row);
+    if (store < 0)
+        throw EListError("Row " + std::to_string(row) + " is a subtotal row");
+    return store;
+}
+
+void TNextGrid::SetCells(int col, int row, std::string_view text)
+{
+    const int store = WritableRow(col, row);
+    ColumnAt(col)->SetCellText(store, text);
     CellChanged(col, row);
 }
 
 void TNextGrid::SetCellNumber(int col, int row, double value)
 {
-    CheckCell(col, row);
-    ColumnAt(col)->SetCellNumber(StoreRow(row), value);
+    const int store = WritableRow(col, row);
+    ColumnAt(col)->SetCellNumber(store, value);
     CellChanged(col, row);
 }
 
@@ -240,7 +272,7 @@ bool TNextGrid::UserToggleCell(int col, int row)
         return false;
     TNxColumn* column = ColumnAt(col);
     auto* box = dynamic_cast<TNxCheckBoxColumn*>(column);
-    if (!box || !(column->Options() & coEditing))
+    if (!box || !(column->Options() & coEditing) || IsSubtotalRow(row))
         return false;
     bool accept = true;
     if (OnBeforeEdit)
@@ -276,7 +308,7 @@ int TNextGrid::UserCheckColumn(int col, bool checked)
             ~TBracket() { Grid.EndUpdate(); }
         } bracket(*this);
         for (int row = 0; row < rows; ++row) {
-            if (box->CellChecked(StoreRow(row)) == checked)
+            if (IsSubtotalRow(row) || box->CellChecked(StoreRow(row)) == checked)
                 continue;
             bool accept = true;
             if (OnBeforeEdit)
@@ -303,10 +335,15 @@ TCheckBoxState TNextGrid::ColumnCheckState(int col) const
     const int rows = FRowCount - FooterRowCount();
     if (!column || !column->IsCheckBox() || rows == 0)
         return cbUnchecked;
-    int ticked = 0;
-    for (int row = 0; row < rows; ++row)
-        ticked += column->CellChecked(StoreRow(row)) ? 1 : 0;
-    return ticked == 0 ? cbUnchecked : ticked == rows ? cbChecked : cbGrayed;
+    int ticked = 0, boxes = 0;
+    for (int row = 0; row < rows; ++row) {
+        const int store = StoreRow(row);
+        if (store < 0)
+            continue;
+        ++boxes;
+        ticked += column->CellChecked(store) ? 1 : 0;
+    }
+    return ticked == 0 ? cbUnchecked : ticked == boxes ? cbChecked : cbGrayed;
 }
 
 bool TNextGrid::IsTickColumn(int col) const
@@ -331,6 +368,15 @@ void TNextGrid::UserClickedHeader(int index)
     else if (column && (column->Options() & coCanSort))
         SortColumn(index, index != FSortColumn || !FSortAscending);
     ApplySortIndicator(); // the header turns it on any click
+}
+
+void TNextGrid::UserPressedFilterButton(int col, int x, int y)
+{
+    if (!ColumnAt(col))
+        return;
+    auto* popup = new TGridFilterPopup(*this, col, FImpl->View);
+    popup->move(x, y);
+    popup->show();
 }
 
 void TNextGrid::ApplySortIndicator()
@@ -394,7 +440,8 @@ void TNextGrid::Flush()
     if (dirty & dLook)
         ApplyLook();
     if (dirty & dStructure) {
-        if (FSortColumn >= 0 || !FRowOrder.empty())
+        const bool ordered = FSortColumn >= 0 || !FRowOrder.empty() || Filtered() || !FShown->GroupName.empty();
+        if (ordered)
             ApplyOrder();
         view.Applying = true;
         view.Model()->Reset();
@@ -403,6 +450,8 @@ void TNextGrid::Flush()
         ApplyGeometry();
         ApplySelection();
         FImpl->Frame->Place();
+        if (OnShownRowsChange)
+            OnShownRowsChange(this);
     } else {
         if (dirty & dGeometry) {
             ApplyGeometry();
@@ -453,6 +502,8 @@ void TNextGrid::ColumnsCleared()
 {
     FOrder.clear();
     std::vector<int>().swap(FRowOrder);
+    FRowCount = FStoreRows;
+    FShown->Rows.clear();
     FSortColumn = FRowNumberColumn = -1;
     MarkDirty(dStructure);
 }

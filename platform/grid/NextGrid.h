@@ -5,11 +5,13 @@
 // Rows are numbered as they were appended; the view asks for what it paints. Changes inside a BeginUpdate/EndUpdate bracket reach the view once,
 // at the outermost EndUpdate.
 
+#include "platform/grid/GridFilter.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/grid/NxColumn.h"
 #include "platform/ui/Control.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include <vector>
 
 class TNextGrid;
+struct TGridShown;
 
 // The columns of a grid, in the order they were appended; the grid owns them.
 class PLATFORM_API TNxColumns {
@@ -159,6 +162,51 @@ public:
     int RowNumberColumn() const { return FRowNumberColumn; }
     void SetRowNumberColumn(int col);
 
+    // What is shown (GridFilter.h). A row above the footer rows is shown when
+    // it meets the search text and every column filter; the footer rows always
+    // are. RowCount, Cells and all row numbers address the rows as shown; rows
+    // left out keep their cells. Filters and subtotals name their columns, so
+    // they outlive a rebuild of the columns; they apply when the update
+    // bracket closes, also to rows added meanwhile.
+    // The search keeps the rows where the cell of some visible text column
+    // other than the row-number column, folded (TextFold.h), contains the text
+    // folded; an empty text keeps every row.
+    void SetSearchText(const std::string& text);
+    const std::string& SearchText() const;
+    // An inactive filter clears the column's. EListError outside the columns.
+    void SetColumnFilter(int col, const TColumnFilter& filter);
+    // The column's filter; inactive when it has none.
+    TColumnFilter ColumnFilter(int col) const;
+    // Clears the search text and every column filter.
+    void ClearFilters();
+    // The search text or some column filter is set.
+    bool Filtered() const;
+    // The columns that have an active filter, in the order of appending.
+    std::vector<int> FilteredColumns() const;
+    // All rows above the footer rows, shown or not.
+    int DataRowCount() const { return FStoreRows - FooterRowCount(); }
+    // The rows shown above the footer rows, subtotal rows not counted.
+    int ShownDataRowCount() const;
+    // The distinct texts of a column, in text order, with the number of rows
+    // that hold them among the rows the search and the other columns' filters
+    // keep; empty for a check-box column and outside the columns.
+    std::vector<TColumnValue> ColumnValues(int col) const;
+    // The rows above the footer rows ticked in a check-box column and not shown.
+    int HiddenCheckedRows(int col) const;
+    // Subtotal rows (GridFilter.h) read as their caption and their sums, are
+    // never ticked and show in bold; writing a cell of one raises EListError.
+    void SetSubtotals(const TSubtotals& subtotals);
+    TSubtotals Subtotals() const;
+    bool IsSubtotalRow(int row) const;
+    // Raised when the rows shown were worked out again: after a filter, a
+    // sort, subtotals or rows added took effect.
+    TNotifyEvent OnShownRowsChange;
+    // Columns other than check boxes show a filter button in their header;
+    // pressing it opens the column's filter (its values with their counts,
+    // for number columns a range).
+    bool FilterButtons() const { return FFilterButtons; }
+    void SetFilterButtons(bool shown);
+
 protected:
     // The frame that holds the view and its footer.
     QWidget* OuterWidget() const override;
@@ -172,6 +220,7 @@ private:
     friend class TGridView;
     friend class TGridFrame;
     friend class TGridHeader;
+    friend class TGridFilterPopup;
 
     // From the columns.
     void ColumnAdded(TNxColumn& column);
@@ -186,11 +235,21 @@ private:
     void UserClickedHeader(int index);
     void UserToggleSelectedRow();
     // The footer rows there are, at most the row count.
-    int FooterRowCount() const { return std::min(FFooterRows, FRowCount); }
+    int FooterRowCount() const { return std::min(FFooterRows, FStoreRows); }
     // A column's width on screen: its Width, or what its footer texts need.
     int ShownWidth(int index) const;
-    // The place in the columns' cell stores of a row as shown.
+    // The place in the columns' cell stores of a row as shown; negative for a subtotal row.
     int StoreRow(int row) const { return FRowOrder.empty() ? row : FRowOrder[static_cast<size_t>(row)]; }
+    // The cell store row of a row shown that is not a subtotal row; EListError otherwise.
+    int WritableRow(int col, int row) const;
+    // The store rows above the footer rows that the filters keep, in the order added.
+    std::vector<int> KeptRows(int skipColumn) const;
+    // Puts subtotal rows after each group of rows (negative entries).
+    void GroupRows(std::vector<int>& rows);
+    // Text and value of a subtotal row's cell.
+    std::string SubtotalText(int col, int row, bool display) const;
+    std::optional<double> SubtotalValue(int col, int row) const;
+    void UserPressedFilterButton(int col, int x, int y);
     // Puts the rows in the order of the sort, numbers them, keeps the selected row selected.
     void ApplyOrder();
     void NumberRows();
@@ -214,7 +273,8 @@ private:
     int FRowCount = 0;
     int FSelectedRow = -1;
     int FFooterRows = 0;
-    std::vector<int> FRowOrder; // the store row of each row shown; empty: the order rows were added in
+    int FStoreRows = 0;         // rows in the columns' cell stores
+    std::vector<int> FRowOrder; // the store row of each row shown; empty: every row, in the order added
     int FSortColumn = -1;
     bool FSortAscending = true;
     int FRowNumberColumn = -1;
@@ -225,6 +285,8 @@ private:
     TGridOptions FOptions = goHeader;
     TColor FGridLinesColor = clBtnFace;
     TAppearanceOptions FAppearanceOptions = 0;
+    bool FFilterButtons = false;
+    std::unique_ptr<TGridShown> FShown;
 
     struct Impl;
     std::unique_ptr<Impl> FImpl;

@@ -6,6 +6,7 @@
 #include "platform/grid/CellVector.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/grid/NumberFormat.h"
+#include "platform/grid/TextFold.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +95,56 @@ void TNxColumn::Changed(bool geometry)
 {
     if (FGrid)
         FGrid->ColumnChanged(*this, geometry);
+}
+
+void TNxColumn::MarkContaining(std::string_view needle, std::vector<char>& marks) const
+{
+    for (size_t row = 0; row < marks.size(); ++row)
+        if (!marks[row] && FoldedText(CellText(static_cast<int>(row))).find(needle) != std::string::npos)
+            marks[row] = 1;
+}
+
+void TNxColumn::KeepAmong(const std::vector<std::string>& values, std::vector<char>& keep) const
+{
+    for (size_t row = 0; row < keep.size(); ++row)
+        if (keep[row] && !std::binary_search(values.begin(), values.end(), CellText(static_cast<int>(row))))
+            keep[row] = 0;
+}
+
+void TNxColumn::CountTexts(const std::vector<char>& keep, std::map<std::string, int>& counts) const
+{
+    for (size_t row = 0; row < keep.size(); ++row)
+        if (keep[row])
+            ++counts[CellText(static_cast<int>(row))];
+}
+
+void TNxTextColumn::MarkContaining(std::string_view needle, std::vector<char>& marks) const
+{
+    // Each distinct text is searched once; the cells take their text's answer.
+    const std::vector<char> found = FCells.TextsContaining(needle);
+    const size_t rows = marks.size();
+    for (size_t row = 0; row < rows; ++row)
+        marks[row] |= found[FCells.Code(static_cast<int>(row))];
+}
+
+void TNxTextColumn::KeepAmong(const std::vector<std::string>& values, std::vector<char>& keep) const
+{
+    std::vector<char> among(FCells.TextCount());
+    for (uint32_t text = 0; text < among.size(); ++text)
+        among[text] = std::binary_search(values.begin(), values.end(), FCells.Text(text));
+    for (size_t row = 0; row < keep.size(); ++row)
+        keep[row] &= among[FCells.Code(static_cast<int>(row))];
+}
+
+void TNxTextColumn::CountTexts(const std::vector<char>& keep, std::map<std::string, int>& counts) const
+{
+    std::vector<int> byText(FCells.TextCount(), 0);
+    for (size_t row = 0; row < keep.size(); ++row)
+        if (keep[row])
+            ++byText[FCells.Code(static_cast<int>(row))];
+    for (uint32_t text = 0; text < byText.size(); ++text)
+        if (byText[text])
+            counts[std::string(FCells.Text(text))] += byText[text];
 }
 
 double TNxTextColumn::CellFloat(int row) const

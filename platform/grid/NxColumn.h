@@ -9,6 +9,7 @@
 #include "platform/ui/Types.h"
 
 #include <string>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +83,13 @@ protected:
     // A key per cell in the order the column sorts its cells: numbers by
     // value, texts by their characters, ticks after blanks; empty cells first.
     virtual void SortKeys(std::vector<double>& keys) const = 0;
+    // Filtering over the cell store. Sets marks[row] where the cell's text,
+    // folded for search (TextFold.h), contains needle, folded already.
+    virtual void MarkContaining(std::string_view needle, std::vector<char>& marks) const;
+    // Clears keep[row] where the cell's text is not one of values (sorted).
+    virtual void KeepAmong(const std::vector<std::string>& values, std::vector<char>& keep) const;
+    // Adds to counts, by cell text, the rows where keep[row] is set.
+    virtual void CountTexts(const std::vector<char>& keep, std::map<std::string, int>& counts) const;
 
     // clWindow unless the cell was given a colour.
     TColor CellColor(int row) const;
@@ -114,6 +122,9 @@ protected:
     double CellFloat(int row) const override;
     void SetCellText(int row, std::string_view text) override { FCells.Set(row, text); }
     void SortKeys(std::vector<double>& keys) const override { FCells.SortKeys(keys); }
+    void MarkContaining(std::string_view needle, std::vector<char>& marks) const override;
+    void KeepAmong(const std::vector<std::string>& values, std::vector<char>& keep) const override;
+    void CountTexts(const std::vector<char>& keep, std::map<std::string, int>& counts) const override;
 
 private:
     TTextCells FCells;

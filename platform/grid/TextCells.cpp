@@ -1,8 +1,10 @@
 #include "platform/grid/TextCells.h"
 
 #include "platform/core/Exception.h"
+#include "platform/grid/TextFold.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <limits>
@@ -43,6 +45,8 @@ void TTextCells::Clear()
     std::vector<uint32_t>().swap(FSlots);
     FLookup = true;
     FLast = 0;
+    std::string().swap(FFolded);
+    FFoldedStarts.assign({0});
 }
 
 void TTextCells::Set(int index, std::string_view text)
@@ -150,4 +154,22 @@ void TTextCells::Compact()
     FStarts.swap(starts);
     FLast = 0;
     std::vector<uint32_t>().swap(FSlots);
+    std::string().swap(FFolded);
+    FFoldedStarts.assign({0});
+}
+
+std::vector<char> TTextCells::TextsContaining(std::string_view needle) const
+{
+    // Texts added since the last search are folded now.
+    for (size_t text = FFoldedStarts.size() - 1; text < Texts(); ++text) {
+        AppendFolded(TextAt(static_cast<uint32_t>(text)), FFolded);
+        FFoldedStarts.push_back(static_cast<uint32_t>(FFolded.size()));
+    }
+    std::vector<char> found(Texts(), 0);
+    const char* chars = FFolded.data();
+    for (size_t text = 0; text < Texts(); ++text) {
+        const size_t start = FFoldedStarts[text], length = FFoldedStarts[text + 1] - start;
+        found[text] = needle.empty() || memmem(chars + start, length, needle.data(), needle.size()) != nullptr;
+    }
+    return found;
 }

@@ -33,6 +33,16 @@ public:
     // (so in code point order); the empty text has the smallest.
     void SortKeys(std::vector<double>& keys) const;
 
+    // Cells hold the number of their text, 0 for the empty text; numbers are
+    // valid until the next write.
+    uint32_t Code(int index) const { return FCodes.Get(static_cast<size_t>(index)); }
+    size_t TextCount() const { return Texts(); }
+    std::string_view Text(uint32_t code) const { return TextAt(code); }
+    // By text number: whether the text, folded for search (TextFold.h),
+    // contains needle, which is folded already. Each text is folded once and
+    // kept folded until the texts are renumbered.
+    std::vector<char> TextsContaining(std::string_view needle) const;
+
 private:
     size_t Texts() const { return FStarts.size() - 1; }
     std::string_view TextAt(uint32_t text) const
@@ -50,6 +60,8 @@ private:
     std::string FChars;
     std::vector<uint32_t> FStarts{0, 0}; // text i spans FStarts[i]..FStarts[i + 1]; text 0 is ""
     std::vector<uint32_t> FSlots;         // open addressing over the texts; 0 marks a free slot
+    mutable std::string FFolded;                  // the texts folded, in their order
+    mutable std::vector<uint32_t> FFoldedStarts{0}; // text i folded spans FFoldedStarts[i]..[i + 1]
     bool FLookup = true;
     uint32_t FLast = 0; // the text set last
 };

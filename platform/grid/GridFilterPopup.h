@@ -1,0 +1,31 @@
+#pragma once
+// The filter of one grid column, opened from its header button: the column's
+// distinct values with their counts, ticked to show, with a search field for
+// long lists; for a number column a range (from, to, empty only). Internal to the grid.
+
+#include <QFrame>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class TNextGrid;
+
+class TGridFilterPopup : public QFrame {
+public:
+    // Deletes itself when it closes.
+    TGridFilterPopup(TNextGrid& grid, int col, QWidget* parent);
+
+private:
+    void BuildValues();
+    void BuildRange();
+    void Apply();
+    void ShowMatching(const QString& text);
+
+    TNextGrid& FGrid;
+    int FCol;
+    QListWidget* FValues = nullptr;
+    QCheckBox* FAll = nullptr;
+    QLineEdit* FFrom = nullptr;
+    QLineEdit* FTo = nullptr;
+    QCheckBox* FEmptyOnly = nullptr;
+};
