@@ -9,7 +9,7 @@
 // and the time to show the last data row.
 
 #include "controls/gunNextGridManager.h"
-#include "forms/BudgetColumns.h"
+#include "forms/BudgetLayout.h"
 #include "data/untDataBase.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/grid/NextGrid.h"
@@ -83,7 +83,7 @@ namespace {
 
 int Rows = 100000;
 
-const int Columns = static_cast<int>(DetailColumns(true).size());
+const int Columns = static_cast<int>(DetailLayout(true).Definitions().size());
 
 const char* const SelectList =
     "SELECT 0 AS chk, '' AS NumId, budgid, eid, ecode, ename, mid, mname, bid, bname, iid, iname, ipid, ipname, "
@@ -310,7 +310,7 @@ void GridFill(benchmark::State& state, TBackend* backend)
         std::unique_ptr<TNextGrid, TFree> grid(Create<TNextGrid>(nullptr));
         grid->Widget()->resize(1000, 600);
         grid->Widget()->show();
-        TNextGridManager manager(DetailColumns(true), "ngdBudget");
+        TNextGridManager manager(DetailLayout(true).Definitions(), "ngdBudget");
         manager.BuildColumns(grid.get());
         QApplication::processEvents();
         const long long heap = HeapNow.load();

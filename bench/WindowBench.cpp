@@ -26,7 +26,7 @@
 #include "host/HostFrame.h"
 #include "host/ScriptPresenter.h"
 #include "host/ScriptRunner.h"
-#include "forms/BudgetListQuery.h"
+#include "forms/BudgetLayout.h"
 #include "forms/BudgetWriteSql.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Placeholders.h"
@@ -219,14 +219,14 @@ TBudgetSql TopDetailQuery(const TBackend& backend)
 {
     TAdoConn connection(nullptr);
     connection.SetConnectionString(backend.WideConnection);
-    TBudgetListFilter filter;
+    TBudgetFilter filter;
     filter.Year = 2025;
     filter.DeptClass = "1";
     filter.BType = "1";
     filter.DeptPrefix = "320";
     filter.Status = TStatusFilter::Unconfirmed;
     filter.Office = "06";
-    return DetailListQuery(DialectOf(&connection), filter);
+    return DetailLayout(false).ListQuery(DialectOf(&connection), filter);
 }
 
 // The floor of the detail refresh: its SQL through the driver's C library,
@@ -362,9 +362,9 @@ std::unique_ptr<TDirectSql> Direct(const TBackend& backend)
 }
 
 // The list the window shows for the top node: what its statements are built from.
-TBudgetListFilter TopNodeFilter(bool unconfirmed)
+TBudgetFilter TopNodeFilter(bool unconfirmed)
 {
-    TBudgetListFilter filter;
+    TBudgetFilter filter;
     filter.Year = 2025;
     filter.DeptClass = "1";
     filter.BType = "1";
@@ -375,30 +375,19 @@ TBudgetListFilter TopNodeFilter(bool unconfirmed)
     return filter;
 }
 
-TBudgetGroupScope TopNodeScope()
-{
-    return {"1", "1", false, "06", 2025};
-}
-
 // A write and its refresh as the window's statements.
 struct TWriteStatements {
     std::vector<TBudgetSql> Write, Refresh;
 };
 
-TWriteStatements DetailConfirmStatements(const TSqlDialect& dialect, const std::vector<std::string>& ids)
+TWriteStatements ConfirmStatements(const TSqlDialect& dialect, const TBudgetLayout& layout,
+                                   const std::vector<TKeyValues>& keys)
 {
-    const TBudgetSql rows = RowsCondition(2025, "0", ids);
+    const TBudgetFilter filter = TopNodeFilter(true);
+    const TBudgetSql rows = layout.RowsCondition(dialect, filter, keys, true);
     const TBudgetWriter writer{"06", OsUserName(), MachineName()};
-    return {{RowsNow(2025, ids), LogInsert("1", writer, rows), StatusUpdate("1", rows)},
-            {DetailListQuery(dialect, TopNodeFilter(true))}};
-}
-
-TWriteStatements SummaryConfirmStatements(const TSqlDialect& dialect, const std::vector<TBudgetGroupKey>& keys)
-{
-    const TBudgetSql rows = GroupsCondition(dialect, TopNodeScope(), "0", keys);
-    const TBudgetWriter writer{"06", OsUserName(), MachineName()};
-    return {{GroupsNow(dialect, TopNodeScope(), keys), LogInsert("1", writer, rows), StatusUpdate("1", rows)},
-            {SummaryListQuery(dialect, TopNodeFilter(true)), SummaryRowCountQuery(dialect, TopNodeFilter(true))}};
+    return {{layout.RowsNow(dialect, filter, keys), LogInsert("1", writer, rows), StatusUpdate("1", rows)},
+            {layout.ListQuery(dialect, filter)}};
 }
 
 // The budget ids of the top node's unconfirmed rows, to put them back after a confirm.
@@ -421,9 +410,10 @@ struct TConfirmCase {
     std::string Figure;   // the name of its figure
 };
 
-// The ticked rows of the grid: budget ids, or the groups' codes.
-void TickedKeys(TNextGrid* grid, int rows, std::vector<std::string>& ids, std::vector<TBudgetGroupKey>& keys)
+// The keys of the layout's ticked rows of the grid.
+std::vector<TKeyValues> TickedKeys(TNextGrid* grid, int rows, const TBudgetLayout& layout)
 {
+    std::vector<TKeyValues> keys;
     auto cell = [grid](const char* name, int row) {
         TNxColumn* column = grid->Columns().FindColumn(name);
         return column ? grid->Cells(column->Index(), row) : std::string();
@@ -431,10 +421,12 @@ void TickedKeys(TNextGrid* grid, int rows, std::vector<std::string>& ids, std::v
     for (int row = 0; row < rows; ++row) {
         if (cell("eid", row).empty() || cell("eid", row) == "合计")
             continue;
-        ids.push_back(cell("budgid", row));
-        keys.push_back({cell("eid", row), cell("mid", row), cell("bkid", row), cell("ipid", row), cell("bid", row),
-                        cell("iid", row)});
+        TKeyValues key;
+        for (const std::string& name : layout.Keys())
+            key.push_back(cell(name.c_str(), row));
+        keys.push_back(key);
     }
+    return keys;
 }
 
 // The window's confirm and refresh of the case's rows.
@@ -472,21 +464,20 @@ void WindowConfirm(benchmark::State& state, const TBackend* backend, TConfirmCas
 // The floor of WindowConfirm: its statements straight through the C library.
 void DirectConfirm(benchmark::State& state, const TBackend* backend, TConfirmCase c)
 {
-    std::vector<std::string> ids;
-    std::vector<TBudgetGroupKey> keys;
+    const bool summary = std::string(c.Layout) == "rbtnSum";
+    const TBudgetLayout& layout = summary ? SummaryLayout() : DetailLayout(true);
+    std::vector<TKeyValues> keys;
     {
         TBenchHost host(*backend);
         if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top") ||
             !host.Step(state, std::string("click ") + c.Layout))
             return;
-        TickedKeys(host.Grid(), c.Ticked ? c.Ticked : host.Grid()->RowCount(), ids, keys);
+        keys = TickedKeys(host.Grid(), c.Ticked ? c.Ticked : host.Grid()->RowCount(), layout);
     }
     TAdoConn connection(nullptr);
     connection.SetConnectionString(backend->HostConnection);
     const TSqlDialect& dialect = DialectOf(&connection);
-    const bool summary = std::string(c.Layout) == "rbtnSum";
-    const TWriteStatements statements =
-        summary ? SummaryConfirmStatements(dialect, keys) : DetailConfirmStatements(dialect, ids);
+    const TWriteStatements statements = ConfirmStatements(dialect, layout, keys);
     const std::vector<QString> restore = UnconfirmedIds(*backend);
     std::unique_ptr<TDirectSql> direct = Direct(*backend);
     TBenchHost restorer(*backend);
@@ -514,7 +505,7 @@ void DirectConfirm(benchmark::State& state, const TBackend* backend, TConfirmCas
         state.SkipWithError(error.what());
         return;
     }
-    state.counters["ticked"] = static_cast<double>(summary ? keys.size() : ids.size());
+    state.counters["ticked"] = static_cast<double>(keys.size());
     ConfirmFigures[c.Figure] = total / static_cast<double>(state.iterations());
 }
 

@@ -2,6 +2,7 @@
 // thread or through query threads, the nodes made for the rows, placeholders.
 #include "controls/untDynamicTree.h"
 
+#include "data/SqlDialect.h"
 #include "data/untQueryThread.h"
 
 #include "platform/core/Log.h"
@@ -93,9 +94,14 @@ TADOQuery* TDynamicTree::ChildrenQuery(const TItemInfo& parent) const
     std::string sql = "select * from (\n" + source + "\n) a";
     TParamValues params = SqlParameters;
     if (FieldPid != SNoParentFilter) {
-        std::string name = ParentParamName(source, params);
-        sql += " where a." + Trim(FieldPid) + " = :" + name;
-        params.push_back({name, Variant(parent.Id)});
+        const std::string column = "a." + Trim(FieldPid);
+        if (parent.Id.empty()) {
+            sql += " where " + DialectOf(FAdoConn).EqualsEmptyText(column); // a first level under the empty id
+        } else {
+            std::string name = ParentParamName(source, params);
+            sql += " where " + column + " = :" + name;
+            params.push_back({name, Variant(parent.Id)});
+        }
     }
     const std::string orderBy = Trim(FieldOrderBy);
     if (!orderBy.empty())

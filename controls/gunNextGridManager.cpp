@@ -4,6 +4,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Variant.h"
+#include "platform/db/StatementLog.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Globals.h"
@@ -205,7 +206,7 @@ void TNextGridManager::FillGrid(TNextGrid* grid, const std::string& sql, const T
         grid->SetFooterRows(showTotals && hasNumbers ? 1 : 0); // the totals row stays in sight
         grid->SetRowNumberColumn(numberRows ? static_cast<int>(FDefinitions.size()) - 1 : -1); // sorts renumber it
         FOpenError.clear();
-        if (!OpenDefSql(sql, params, cursor, FOpenError))
+        if (!OpenCursor(sql, params, cursor))
             return;
         TRoomGuard room(grid);
         StreamRows(grid, *cursor, numberRows);
@@ -215,6 +216,21 @@ void TNextGridManager::FillGrid(TNextGrid* grid, const std::string& sql, const T
     cursor.reset();
     if (grid->RowCount() > 0)
         grid->SelectRow(0);
+}
+
+bool TNextGridManager::OpenCursor(const std::string& sql, const TParamValues& params,
+                                  std::unique_ptr<TRowCursor>& cursor)
+{
+    if (!FConnection)
+        return OpenDefSql(sql, params, cursor, FOpenError);
+    try {
+        cursor = std::make_unique<TRowCursor>(FConnection, sql, params);
+        return true;
+    } catch (const std::exception& error) {
+        LogStatementError("TNextGridManager", sql, params, std::current_exception());
+        FOpenError = error.what();
+        return false;
+    }
 }
 
 void TNextGridManager::StreamRows(TNextGrid* grid, TRowCursor& cursor, bool numberRows)
@@ -256,6 +272,8 @@ void TNextGridManager::StreamRows(TNextGrid* grid, TRowCursor& cursor, bool numb
             const char* end = std::to_chars(digits, digits + sizeof digits, row + 1).ptr;
             grid->SetCells(fields - 1, row, std::string_view(digits, static_cast<size_t>(end - digits)));
         }
+        if (OnRowRead)
+            OnRowRead(cursor);
         if (OnFillProgress && (row + 1) % ProgressRows == 0)
             OnFillProgress(row + 1, false);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The grid manager: builds the columns of a grid from column definitions (or
 // from the grid's column layout file beside the host executable), fills the
-// rows from a query on the "Def" connection with row numbers and a totals row,
-// and reads cells back by column name.
+// rows from a query (on the "Def" connection unless it is given another) with
+// row numbers and a totals row, and reads cells back by column name.
 
 #include "controls/LayoutFileRule.h"
 
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class TADOConnection;
 class TNextGrid;
 class TRowCursor;
 
@@ -59,6 +60,8 @@ public:
     bool LoadColumnLayout();
     // Loads the layout file, then recreates every column of the grid.
     void BuildColumns(TNextGrid* grid);
+    // The connection the fills read on; none (the default): "Def".
+    void SetConnection(TADOConnection* connection) { FConnection = connection; }
     // Fills the rows from the query, streaming them from the database into the
     // grid's cells; a query that does not open leaves no rows and sets
     // OpenError; other errors (also a query that fails half way) propagate
@@ -71,6 +74,8 @@ public:
     // so far every few thousand rows, and (rows, true) when it ends, however
     // it ends. The rows appear in the grid at the end of the fill.
     std::function<void(int rows, bool done)> OnFillProgress;
+    // Told every row a fill reads, on the cursor's row, once its cells are set.
+    std::function<void(TRowCursor& row)> OnRowRead;
     // The text of the cell in the first column of that name (letter case
     // ignored); empty for a row outside the grid or a name of no column.
     std::string GetCellText(TNextGrid* grid, int row, const std::string& name) const;
@@ -78,10 +83,13 @@ public:
     void GridBeforeEdit(TObject* sender, int ACol, int ARow, bool& Accept);
 
 private:
+    // The fill's cursor on the connection; false with OpenError set when it does not open.
+    bool OpenCursor(const std::string& sql, const TParamValues& params, std::unique_ptr<TRowCursor>& cursor);
     // Appends a row per cursor row; the definitions' fields are looked up at the first row.
     void StreamRows(TNextGrid* grid, TRowCursor& cursor, bool numberRows);
     void AppendTotals(TNextGrid* grid, bool halveTotals);
 
+    TADOConnection* FConnection = nullptr;
     TDTFieldTypes FDefinitions;
     std::string FLayoutFileName;
     std::optional<TLayoutFileRule> FLayoutRule;

@@ -37,3 +37,9 @@ std::string TOracleDialect::TableWriteLock(const std::string& table) const
 {
     return "LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE";
 }
+
+// Oracle stores the empty text as NULL.
+std::string TOracleDialect::EqualsEmptyText(const std::string& column) const
+{
+    return column + " IS NULL";
+}

@@ -30,3 +30,8 @@ std::string TPostgreSQLDialect::TableWriteLock(const std::string& table) const
 {
     return "LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE";
 }
+
+std::string TPostgreSQLDialect::NullSafeEqual(const std::string& a, const std::string& b) const
+{
+    return a + " IS NOT DISTINCT FROM " + b;
+}

@@ -27,3 +27,8 @@ std::string TSQLiteDialect::TableWriteLock(const std::string&) const
 {
     return {};
 }
+
+std::string TSQLiteDialect::NullSafeEqual(const std::string& a, const std::string& b) const
+{
+    return a + " IS " + b;
+}

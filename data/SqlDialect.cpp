@@ -36,6 +36,16 @@ std::string TSqlDialect::PrefixLikePattern(const std::string& prefix) const
     return BackslashPattern(prefix, "%_\\");
 }
 
+std::string TSqlDialect::NullSafeEqual(const std::string& a, const std::string& b) const
+{
+    return "(" + a + " = " + b + " OR (" + a + " IS NULL AND " + b + " IS NULL))";
+}
+
+std::string TSqlDialect::EqualsEmptyText(const std::string& column) const
+{
+    return column + " = ''";
+}
+
 std::string TSqlDialect::SearchedCase(const std::vector<TCaseBranch>& branches) const
 {
     std::string result = "CASE";

@@ -37,6 +37,14 @@ public:
     // escaped, then "%", so that the prefix matches only itself.
     virtual std::string PrefixLikePattern(const std::string& prefix) const;
 
+    // True when a equals b or both are NULL, for two expressions (usually a
+    // column and a :placeholder, which may be written twice): this base form
+    // "(a = b OR (a IS NULL AND b IS NULL))".
+    virtual std::string NullSafeEqual(const std::string& a, const std::string& b) const;
+    // The column holds the empty text: "column = ''"; where the family stores
+    // '' as NULL, "column IS NULL".
+    virtual std::string EqualsEmptyText(const std::string& column) const;
+
     // The first branch that holds gives its result; none gives NULL.
     virtual std::string SearchedCase(const std::vector<TCaseBranch>& branches) const;
 

@@ -8,6 +8,7 @@
 
 class TSQLiteDialect final : public TSqlDialect {
 public:
+    std::string NullSafeEqual(const std::string& a, const std::string& b) const override;
     bool HasRowValues() const override { return true; }
     std::string TableWriteLock(const std::string& table) const override;
     size_t MaxBoundValues() const override;
@@ -20,6 +21,7 @@ protected:
 
 class TPostgreSQLDialect final : public TSqlDialect {
 public:
+    std::string NullSafeEqual(const std::string& a, const std::string& b) const override;
     bool HasRowValues() const override { return true; }
     std::string TableWriteLock(const std::string& table) const override;
     size_t MaxBoundValues() const override;
@@ -34,6 +36,7 @@ class TOracleDialect final : public TSqlDialect {
 public:
     std::string Decode(const std::string& expression, const std::vector<std::string>& values) const override;
     std::string SubstringName() const override;
+    std::string EqualsEmptyText(const std::string& column) const override;
     bool HasRowValues() const override { return true; }
     std::string TableWriteLock(const std::string& table) const override;
     size_t MaxBoundValues() const override;

@@ -2,20 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-TDTFieldTypes Definitions(const TBudgetColumns& columns)
-{
-    TDTFieldTypes definitions;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const TBudgetColumn& c = columns[i];
-        definitions.push_back(NewFieldType(c.Caption, c.Name, c.FieldType, c.DataType, c.Width, static_cast<int32_t>(i), 1));
-    }
-    return definitions;
-}
-
-} // namespace
-
 TBudgetColumns DetailColumnList(bool officeMode)
 {
     using S = TColumnSource;
@@ -76,14 +62,4 @@ TBudgetColumns SummaryColumnList()
         columns.push_back(column);
     }
     return columns;
-}
-
-TDTFieldTypes DetailColumns(bool officeMode)
-{
-    return Definitions(DetailColumnList(officeMode));
-}
-
-TDTFieldTypes SummaryColumns()
-{
-    return Definitions(SummaryColumnList());
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The columns of the budget list, each with where the list query takes it
-// from: the one list of both the grid's column definitions and the SELECT
-// list. "chk" comes first and "NumId" last in both layouts.
+// The column tables of the budget list, each column with where the list query
+// takes it from: the one list of both the grid's column definitions and the
+// SELECT list (see TBudgetLayout). "chk" comes first and "NumId" last in both
+// layouts. A new column is one line here.
 
 #include "controls/gunNextGridManager.h"
 
@@ -34,7 +35,3 @@ TBudgetColumns DetailColumnList(bool officeMode);
 // 17 of those, one row per group of funding nature, subject, item, source and
 // expenditure type: the group's unit prefix, no unit name, the amounts summed.
 TBudgetColumns SummaryColumnList();
-
-// The grid's definitions of those columns, in their order.
-TDTFieldTypes DetailColumns(bool officeMode);
-TDTFieldTypes SummaryColumns();

@@ -10,11 +10,13 @@
 #include "platform/grid/GridSheet.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Globals.h"
 #include "platform/ui/MessageStrip.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PrintTarget.h"
 #include "platform/ui/ToolBar.h"
+#include "platform/ui/TreeView.h"
 
 namespace {
 
@@ -36,6 +38,14 @@ private:
 
 } // namespace
 
+TBudgetSheetFacts TbfrmBudgetConfirm::SheetFacts() const
+{
+    const TTreeNode* node = trvList->Visible() ? trvList->Selected() : nullptr;
+    const std::string unit = node && node->AbsoluteIndex() != 0 ? node->Text() : std::string();
+    const TBudgetFilter filter = FListed ? FListed->Filter() : CurrentFilter();
+    return SheetFactsOf(*FLayout, filter, unit, cobBType->Text());
+}
+
 void TbfrmBudgetConfirm::tbtnExportClick(TObject*)
 {
     if (FWriting)
@@ -51,7 +61,7 @@ void TbfrmBudgetConfirm::tbtnExportClick(TObject*)
         const TBusyWindow busy(FWriting);
         // The hourglass; a long export shows its progress, keeps the window painted and can be cancelled.
         TBudgetWriteProgress progress(MessageStrip, {tblChildMain, pnlLeft, pnlTopMessage, ngdBudget});
-        outcome = ExportGrid(*ngdBudget, path, ExportTitle(SheetFactsOf(*this)), progress.Callback(), error);
+        outcome = ExportGrid(*ngdBudget, path, ExportTitle(SheetFacts()), progress.Callback(), error);
     }
     switch (outcome) {
     case TExportOutcome::Written:
@@ -72,7 +82,7 @@ void TbfrmBudgetConfirm::tbtnPrintClick(TObject*)
     std::unique_ptr<TPrintTarget> target = Application->ChoosePrintTarget(SPrintTitle);
     if (!target)
         return;
-    const TBudgetSheetFacts facts = SheetFactsOf(*this);
+    const TBudgetSheetFacts facts = SheetFacts();
     const TGridSheet sheet{"预算指标确认", PrintedFacts(facts), {"经办人", "审核人", "日期"}};
     std::string error;
     bool printed;

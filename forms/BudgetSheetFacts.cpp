@@ -1,10 +1,7 @@
 #include "forms/BudgetSheetFacts.h"
 
-#include "forms/bwnBudgetConfirm.h"
-
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/RadioButton.h"
-#include "platform/ui/TreeView.h"
+#include "forms/BudgetFilter.h"
+#include "forms/BudgetLayout.h"
 
 #include <ctime>
 
@@ -18,16 +15,16 @@ std::string FilterLine(const TBudgetSheetFacts& facts)
 
 } // namespace
 
-TBudgetSheetFacts SheetFactsOf(const TbfrmBudgetConfirm& window)
+TBudgetSheetFacts SheetFactsOf(const TBudgetLayout& layout, const TBudgetFilter& filter, const std::string& unit,
+                               const std::string& type)
 {
     TBudgetSheetFacts facts;
-    const TTreeNode* node = window.trvList->Visible() ? window.trvList->Selected() : nullptr;
-    facts.Unit = node && node->AbsoluteIndex() != 0 ? node->Text() : window.DeptPrefix();
-    facts.Year = std::to_string(window.Context().Year);
-    facts.Type = window.cobBType->Text();
-    facts.Layout = window.rbtnDetail->Checked() ? "明细" : "汇总";
-    facts.Status = window.rbtnOK->Checked() ? "已确认" : "未确认";
-    facts.Office = window.Context().Office;
+    facts.Unit = unit.empty() ? filter.DeptPrefix : unit;
+    facts.Year = std::to_string(filter.Year);
+    facts.Type = type;
+    facts.Layout = layout.Name();
+    facts.Status = filter.Status == TStatusFilter::Confirmed ? "已确认" : "未确认";
+    facts.Office = filter.Office;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-class TbfrmBudgetConfirm;
+class TBudgetLayout;
+struct TBudgetFilter;
 
 struct TBudgetSheetFacts {
     std::string Unit;   // the selected unit's node text, else the unit code prefix
@@ -17,7 +18,11 @@ struct TBudgetSheetFacts {
     std::string Date;   // today, yyyy-mm-dd
 };
 
-TBudgetSheetFacts SheetFactsOf(const TbfrmBudgetConfirm& window);
+// The facts of a list of that layout read with that filter; unit is the
+// selected unit's node text (empty: the filter's unit prefix), type the budget
+// type's item text.
+TBudgetSheetFacts SheetFactsOf(const TBudgetLayout& layout, const TBudgetFilter& filter, const std::string& unit,
+                               const std::string& type);
 
 // "预算指标确认  单位：…  年度：…  指标类型：…  格式：…  状态：…", the workbook's title line.
 std::string ExportTitle(const TBudgetSheetFacts& facts);

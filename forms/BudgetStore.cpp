@@ -1,12 +1,13 @@
 #include "forms/BudgetStore.h"
 
-#include "data/untDataBase.h"
+#include "data/SqlDialect.h"
+#include "data/untAdoConn.h"
 #include "platform/db/RowCursor.h"
 #include "platform/db/StatementLog.h"
 #include "platform/db/Transaction.h"
 
-#include <array>
-#include <cmath>
+#include <algorithm>
+#include <optional>
 
 const char* const SChangedByOthers = "已被他人修改";
 
@@ -15,26 +16,6 @@ namespace {
 const char* const SDeletedStatus = "deleted";
 // Room in a statement for the values besides the items' own.
 constexpr int FixedValues = 16;
-
-bool SameAmount(double shown, double now)
-{
-    return std::fabs(shown - now) < 0.005; // amounts carry cents
-}
-
-bool SameAmounts(const TBudgetAmounts& shown, const TBudgetAmounts& now)
-{
-    return SameAmount(shown.BudgMoney, now.BudgMoney) && SameAmount(shown.DueMoney, now.DueMoney) &&
-           SameAmount(shown.BalaMoney, now.BalaMoney);
-}
-
-TBudgetAmounts AmountsOf(const TRowCursor& row, int first)
-{
-    auto number = [&](int field) {
-        double value = 0;
-        return row.Number(field, value) ? value : 0.0;
-    };
-    return {number(first), number(first + 1), number(first + 2)};
-}
 
 // Statements go through the row cursor: its values are bound by position, so
 // a long IN list costs no name lookups.
@@ -51,16 +32,11 @@ void RunStatement(TAdoConn* connection, const TBudgetSql& statement)
     ReadRows(connection, statement, [](TRowCursor&) {});
 }
 
-using TCodes = std::array<std::string, 5>;
-
-TCodes CodesOf(const TBudgetGroupKey& key)
+// NULL plus a number is the number, as SUM adds.
+void AddAmount(std::optional<double>& sum, const std::optional<double>& value)
 {
-    return {key.Mid, key.Bkid, key.Ipid, key.Bid, key.Iid};
-}
-
-std::string GroupKeyText(const TBudgetGroupKey& key)
-{
-    return key.Eid + "/" + key.Mid + "/" + key.Bkid + "/" + key.Ipid + "/" + key.Bid + "/" + key.Iid;
+    if (value)
+        sum = sum.value_or(0) + *value;
 }
 
 // Busy or ConnectionLost end the whole write; Failed is the statement's own error.
@@ -73,44 +49,35 @@ TWriteOutcome OutcomeOf(const EDatabaseError& error)
     return TWriteOutcome::Failed;
 }
 
-// What one layout's ticked rows need from the run.
-struct TLayout {
-    int Items = 0;
-    int ValuesPerItem = 1;
-    bool OneStatement = true; // items may share a statement
-    std::function<std::string(int)> KeyOf;
-    std::function<bool(int, int)> SharePrefix;
-    // Per item of the chunk: the budget rows to write, or -1 when it changed since it was listed.
-    std::function<std::vector<int>(const std::vector<int>&)> Check;
-    // The rows of those items to write.
-    std::function<TBudgetSql(const std::vector<int>&)> Condition;
-};
-
 } // namespace
 
 // One call of the store: one transaction over the ticked rows.
 class TStoreRun {
 public:
-    TStoreRun(TBudgetStore& store, TAdoConn* connection, std::string newStatus, const TBudgetProgress& progress)
-        : FConnection(connection), FWriter(store.FWriter), FNewStatus(std::move(newStatus)), FProgress(progress)
+    TStoreRun(TBudgetStore& store, TAdoConn* connection, const TBudgetSelection& selection, std::string newStatus,
+              const TBudgetProgress& progress)
+        : FConnection(connection), FDialect(DialectOf(connection)), FLayout(*selection.Layout),
+          FSelection(selection), FWriter(store.FWriter), FNewStatus(std::move(newStatus)),
+          FWhole(FNewStatus == SDeletedStatus), FProgress(progress)
     {
         FAudit = store.HasLog(connection);
     }
 
-    TBudgetWriteResult Run(const TLayout& layout)
+    TBudgetWriteResult Run()
     {
         TBudgetWriteResult result;
+        const int items = static_cast<int>(FSelection.Rows.size());
         try {
             TTransaction transaction(*FConnection);
             KeepOtherWritersOut();
             int done = 0;
-            for (const std::vector<int>& chunk : Chunks(layout)) {
-                if (FProgress && !FProgress(done, layout.Items))
+            for (const std::vector<int>& chunk : Chunks()) {
+                if (FProgress && !FProgress(done, items))
                     return Cancelled();
-                WriteChunk(layout, chunk, result);
+                WriteChunk(chunk, result);
                 done += static_cast<int>(chunk.size());
             }
-            if (FProgress && !FProgress(done, layout.Items))
+            if (FProgress && !FProgress(done, items))
                 return Cancelled();
             transaction.Commit();
         } catch (const EDatabaseError& error) {
@@ -134,31 +101,95 @@ private:
     // change a checked row, or move one into a checked group, in between.
     void KeepOtherWritersOut()
     {
-        const std::string lock = DialectOf(FConnection).TableWriteLock("BusiBudget");
+        const std::string lock = FDialect.TableWriteLock("BusiBudget");
         if (!lock.empty())
             RunStatement(FConnection, {lock, {}});
     }
 
-    std::vector<std::vector<int>> Chunks(const TLayout& layout) const
+    const TListedRow& Item(int i) const { return FSelection.Rows[static_cast<size_t>(i)]; }
+
+    std::vector<TKeyValues> Keys(const std::vector<int>& items) const
     {
-        const int room = std::max(1, (static_cast<int>(DialectOf(FConnection).MaxBoundValues()) - FixedValues) / layout.ValuesPerItem);
-        const size_t size = layout.OneStatement ? static_cast<size_t>(room) : 1;
+        std::vector<TKeyValues> keys;
+        for (int i : items)
+            keys.push_back(Item(i).Key);
+        return keys;
+    }
+
+    // The key values that the layout's RowsNow reads back.
+    TKeyValues TableKey(const TKeyValues& key) const
+    {
+        TKeyValues values;
+        for (size_t i : FLayout.TableKeys())
+            values.push_back(key[i]);
+        return values;
+    }
+
+    // Rows that may share a statement go together, as many as the dialect binds; the others alone.
+    std::vector<std::vector<int>> Chunks() const
+    {
+        const int perItem = std::max<int>(1, static_cast<int>(FLayout.TableKeys().size()));
+        const size_t room = static_cast<size_t>(
+            std::max(1, (static_cast<int>(FDialect.MaxBoundValues()) - FixedValues) / perItem));
         std::vector<std::vector<int>> chunks;
-        for (int item = 0; item < layout.Items; ++item) {
-            if (chunks.empty() || chunks.back().size() >= size || !layout.SharePrefix(chunks.back().front(), item))
+        bool open = false; // the last chunk takes more
+        for (int item = 0; item < static_cast<int>(FSelection.Rows.size()); ++item) {
+            const bool shares = FLayout.SharesStatement(FDialect, Item(item).Key);
+            if (!shares || !open || chunks.back().size() >= room)
                 chunks.emplace_back();
             chunks.back().push_back(item);
+            open = shares;
         }
         return chunks;
     }
 
-    void WriteChunk(const TLayout& layout, const std::vector<int>& chunk, TBudgetWriteResult& result)
+    // Per item of the chunk: the budget rows to write, or -1 when it changed since it was listed.
+    std::vector<int> Check(const std::vector<int>& items) const
     {
-        const std::vector<int> rows = layout.Check(chunk);
+        struct TNow {
+            int Shown = 0, All = 0;
+            TBudgetAmounts Amounts;
+        };
+        std::map<TKeyValues, TNow> now;
+        const size_t keys = FLayout.TableKeys().size();
+        const std::string shownStatus = FSelection.Filter.StatusCode();
+        ReadRows(FConnection, FLayout.RowsNow(FDialect, FSelection.Filter, Keys(items)), [&](TRowCursor& row) {
+            TKeyValues key;
+            for (size_t i = 0; i < keys; ++i)
+                key.push_back(KeyValueAt(row, static_cast<int>(i)));
+            TNow& rows = now[key];
+            const int field = static_cast<int>(keys);
+            double count = 0;
+            row.Number(field + 1, count);
+            rows.All += static_cast<int>(count);
+            if (!shownStatus.empty() && row.Text(field) != shownStatus)
+                return;
+            const TBudgetAmounts sums = AmountsAt(row, field + 2);
+            rows.Shown += static_cast<int>(count);
+            AddAmount(rows.Amounts.BudgMoney, sums.BudgMoney);
+            AddAmount(rows.Amounts.DueMoney, sums.DueMoney);
+            AddAmount(rows.Amounts.BalaMoney, sums.BalaMoney);
+        });
+        std::vector<int> rows;
+        for (int i : items) {
+            const TListedRow& shown = Item(i);
+            const auto found = now.find(TableKey(shown.Key));
+            const bool same = found != now.end() && found->second.Shown == shown.Rows &&
+                              SameAmounts(shown.Amounts, found->second.Amounts);
+            rows.push_back(!same ? -1 : FWhole ? found->second.All : found->second.Shown);
+        }
+        return rows;
+    }
+
+    std::string KeyOf(int item) const { return TBudgetLayout::KeyText(Item(item).Key); }
+
+    void WriteChunk(const std::vector<int>& chunk, TBudgetWriteResult& result)
+    {
+        const std::vector<int> rows = Check(chunk);
         std::vector<int> ready, readyRows;
         for (size_t i = 0; i < chunk.size(); ++i) {
             if (rows[i] < 0) {
-                result.LeftOut.push_back({layout.KeyOf(chunk[i]), SChangedByOthers});
+                result.LeftOut.push_back({KeyOf(chunk[i]), SChangedByOthers});
                 continue;
             }
             ready.push_back(chunk[i]);
@@ -167,20 +198,20 @@ private:
         if (ready.empty())
             return;
         std::string error;
-        if (Write(layout, ready, ready.size() == 1, error)) {
+        if (Write(ready, ready.size() == 1, error)) {
             Count(ready.size(), readyRows, result);
             return;
         }
         if (ready.size() == 1) {
-            result.LeftOut.push_back({layout.KeyOf(ready[0]), error});
+            result.LeftOut.push_back({KeyOf(ready[0]), error});
             return;
         }
         // Row by row, so that only the rows the database refuses stay out.
         for (size_t i = 0; i < ready.size(); ++i) {
-            if (Write(layout, {ready[i]}, true, error))
+            if (Write({ready[i]}, true, error))
                 Count(1, {readyRows[i]}, result);
             else
-                result.LeftOut.push_back({layout.KeyOf(ready[i]), error});
+                result.LeftOut.push_back({KeyOf(ready[i]), error});
         }
     }
 
@@ -194,9 +225,9 @@ private:
     // Writes the items inside a savepoint; false with the database's message
     // when it refused them (logged when final). A busy database or a lost
     // connection ends the run.
-    bool Write(const TLayout& layout, const std::vector<int>& items, bool final, std::string& error)
+    bool Write(const std::vector<int>& items, bool final, std::string& error)
     {
-        const TBudgetSql condition = layout.Condition(items);
+        const TBudgetSql condition = FLayout.RowsCondition(FDialect, FSelection.Filter, Keys(items), !FWhole);
         TBudgetSql statement;
         try {
             TSavepoint savepoint(*FConnection);
@@ -204,7 +235,7 @@ private:
                 statement = LogInsert(FNewStatus, FWriter, condition);
                 RunStatement(FConnection, statement);
             }
-            statement = FNewStatus == SDeletedStatus ? RowsDelete(condition) : StatusUpdate(FNewStatus, condition);
+            statement = FWhole ? RowsDelete(condition) : StatusUpdate(FNewStatus, condition);
             RunStatement(FConnection, statement);
             savepoint.Release();
         } catch (const EDatabaseError& refused) {
@@ -219,149 +250,26 @@ private:
     }
 
     TAdoConn* FConnection;
+    const TSqlDialect& FDialect;
+    const TBudgetLayout& FLayout;
+    const TBudgetSelection& FSelection;
     const TBudgetWriter& FWriter;
     std::string FNewStatus;
+    bool FWhole; // deleting: a group goes whole, whatever its rows' status
     const TBudgetProgress& FProgress;
     bool FAudit = false;
 };
 
-namespace {
-
-TLayout DetailLayout(TAdoConn* connection, const TBudgetSelection& selection)
-{
-    const auto& budgets = selection.Budgets;
-    TLayout layout;
-    layout.Items = static_cast<int>(budgets.size());
-    layout.KeyOf = [&budgets](int i) { return budgets[static_cast<size_t>(i)].BudgId; };
-    layout.SharePrefix = [](int, int) { return true; };
-    auto ids = [&budgets](const std::vector<int>& items) {
-        std::vector<std::string> list;
-        for (int i : items)
-            list.push_back(budgets[static_cast<size_t>(i)].BudgId);
-        return list;
-    };
-    layout.Check = [connection, &selection, &budgets, ids](const std::vector<int>& items) {
-        struct TNow {
-            std::string Status;
-            TBudgetAmounts Amounts;
-        };
-        std::map<std::string, TNow> now;
-        ReadRows(connection, RowsNow(selection.Year, ids(items)), [&now](TRowCursor& row) {
-            now[std::string(row.Text(0))] = {std::string(row.Text(1)), AmountsOf(row, 2)};
-        });
-        std::vector<int> rows;
-        for (int i : items) {
-            const TShownBudget& shown = budgets[static_cast<size_t>(i)];
-            const auto found = now.find(shown.BudgId);
-            const bool same = found != now.end() &&
-                              (selection.ShownStatus.empty() || found->second.Status == selection.ShownStatus) &&
-                              SameAmounts(shown.Amounts, found->second.Amounts);
-            rows.push_back(same ? 1 : -1);
-        }
-        return rows;
-    };
-    return layout;
-}
-
-TLayout GroupLayout(TAdoConn* connection, const TBudgetSelection& selection, bool wholeGroups)
-{
-    const auto& groups = selection.Groups;
-    TLayout layout;
-    layout.Items = static_cast<int>(groups.size());
-    layout.ValuesPerItem = 5;
-    layout.OneStatement = DialectOf(connection).HasRowValues();
-    layout.KeyOf = [&groups](int i) { return GroupKeyText(groups[static_cast<size_t>(i)].Key); };
-    layout.SharePrefix = [&groups](int a, int b) {
-        return groups[static_cast<size_t>(a)].Key.Eid == groups[static_cast<size_t>(b)].Key.Eid;
-    };
-    auto keys = [&groups](const std::vector<int>& items) {
-        std::vector<TBudgetGroupKey> list;
-        for (int i : items)
-            list.push_back(groups[static_cast<size_t>(i)].Key);
-        return list;
-    };
-    layout.Check = [connection, &selection, &groups, keys, wholeGroups](const std::vector<int>& items) {
-        struct TNow {
-            int Shown = 0, All = 0;
-            TBudgetAmounts Amounts;
-        };
-        std::map<TCodes, TNow> now;
-        ReadRows(connection, GroupsNow(DialectOf(connection), selection.Scope, keys(items)), [&](TRowCursor& row) {
-                     TNow& group = now[{std::string(row.Text(0)), std::string(row.Text(1)), std::string(row.Text(2)),
-                                        std::string(row.Text(3)), std::string(row.Text(4))}];
-                     double rows = 0;
-                     row.Number(6, rows);
-                     const int count = static_cast<int>(rows);
-                     group.All += count;
-                     if (!selection.ShownStatus.empty() && row.Text(5) != selection.ShownStatus)
-                         return;
-                     const TBudgetAmounts sums = AmountsOf(row, 7);
-                     group.Shown += count;
-                     group.Amounts.BudgMoney += sums.BudgMoney;
-                     group.Amounts.DueMoney += sums.DueMoney;
-                     group.Amounts.BalaMoney += sums.BalaMoney;
-                 });
-        std::vector<int> rows;
-        for (int i : items) {
-            const TShownGroup& shown = groups[static_cast<size_t>(i)];
-            const auto found = now.find(CodesOf(shown.Key));
-            const bool same = found != now.end() && found->second.Shown == shown.Rows &&
-                              SameAmounts(shown.Amounts, found->second.Amounts);
-            rows.push_back(!same ? -1 : wholeGroups ? found->second.All : found->second.Shown);
-        }
-        return rows;
-    };
-    layout.Condition = [connection, &selection, keys, wholeGroups](const std::vector<int>& items) {
-        return GroupsCondition(DialectOf(connection), selection.Scope, wholeGroups ? std::string() : selection.ShownStatus,
-                               keys(items));
-    };
-    return layout;
-}
-
-TLayout LayoutOf(TAdoConn* connection, const TBudgetSelection& selection, bool deleting)
-{
-    if (!selection.Groups.empty())
-        return GroupLayout(connection, selection, deleting);
-    TLayout layout = DetailLayout(connection, selection);
-    const auto& budgets = selection.Budgets;
-    const std::string status = deleting ? std::string() : selection.ShownStatus;
-    layout.Condition = [&selection, &budgets, status](const std::vector<int>& items) {
-        std::vector<std::string> ids;
-        for (int i : items)
-            ids.push_back(budgets[static_cast<size_t>(i)].BudgId);
-        return RowsCondition(selection.Year, status, ids);
-    };
-    return layout;
-}
-
-} // namespace
-
 TBudgetWriteResult TBudgetStore::SetStatus(TAdoConn* connection, const TBudgetSelection& selection,
                                            const std::string& status, const TBudgetProgress& progress)
 {
-    return TStoreRun(*this, connection, status, progress).Run(LayoutOf(connection, selection, false));
+    return TStoreRun(*this, connection, selection, status, progress).Run();
 }
 
 TBudgetWriteResult TBudgetStore::Delete(TAdoConn* connection, const TBudgetSelection& selection,
                                         const TBudgetProgress& progress)
 {
-    return TStoreRun(*this, connection, SDeletedStatus, progress).Run(LayoutOf(connection, selection, true));
-}
-
-bool TBudgetStore::DeleteWhere(TAdoConn* connection, int year, const TBudgetSql& condition)
-{
-    TLayout layout;
-    layout.Items = 1;
-    layout.KeyOf = [](int) { return std::string(); };
-    layout.SharePrefix = [](int, int) { return true; };
-    layout.Check = [](const std::vector<int>&) { return std::vector<int>{0}; };
-    layout.Condition = [year, &condition](const std::vector<int>&) {
-        TBudgetSql rows{"datayear = :datayear and (" + condition.Text + ")", condition.Params};
-        rows.Params.push_back({"datayear", year});
-        return rows;
-    };
-    const TBudgetWriteResult result = TStoreRun(*this, connection, SDeletedStatus, nullptr).Run(layout);
-    return result.Outcome == TWriteOutcome::Done && result.LeftOut.empty();
+    return TStoreRun(*this, connection, selection, SDeletedStatus, progress).Run();
 }
 
 bool TBudgetStore::HasLog(TAdoConn* connection)

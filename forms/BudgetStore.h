@@ -1,7 +1,7 @@
 #pragma once
 // The one writer of BusiBudget. The window hands it the rows a user ticked as
-// the list showed them; it confirms, withdraws or deletes them in one
-// transaction: set-based statements in chunks, rows that changed since the list
+// the list read them (their layout says which budget rows each stands for);
+// it confirms, withdraws or deletes them in one transaction: set-based statements in chunks, rows that changed since the list
 // was read left out, and a chunk the database refuses redone row by row (group
 // by group) so that exactly the refused rows are left out. Where the dialect
 // has a table lock for it, other writers of BusiBudget wait from the start of
@@ -10,6 +10,7 @@
 // has BusiBudgetLog, every row written gets its audit row in the same
 // transaction.
 
+#include "forms/BudgetListedRows.h"
 #include "forms/BudgetWriteSql.h"
 
 #include <functional>
@@ -22,35 +23,9 @@ class TAdoConn;
 // The reason for a row that changed since the list was read.
 extern const char* const SChangedByOthers;
 
-struct TBudgetAmounts {
-    double BudgMoney = 0, DueMoney = 0, BalaMoney = 0;
-};
-
-// A ticked detail row as listed.
-struct TShownBudget {
-    std::string BudgId;
-    TBudgetAmounts Amounts;
-};
-
-// A ticked summary row as listed: its group, the group's count of budget rows and its sums.
-struct TShownGroup {
-    TBudgetGroupKey Key;
-    int Rows = 0;
-    TBudgetAmounts Amounts;
-};
-
-// What the user ticked. The detail layout fills Budgets, the summary layout Groups and Scope.
-struct TBudgetSelection {
-    int Year = 0;
-    std::string ShownStatus; // the list's status filter, "0" or "1"; empty when it showed any
-    std::vector<TShownBudget> Budgets;
-    std::vector<TShownGroup> Groups;
-    TBudgetGroupScope Scope;
-};
-
 // A ticked row that was not written.
 struct TLeftOutRow {
-    std::string Key;    // the budget id, or the group's codes
+    std::string Key;    // the row's key values (TBudgetLayout::KeyText)
     std::string Reason; // SChangedByOthers or the database's message
 };
 
@@ -83,8 +58,6 @@ public:
     // Deletes the ticked rows; a group goes whole, whatever its rows' status.
     TBudgetWriteResult Delete(TAdoConn* connection, const TBudgetSelection& selection,
                               const TBudgetProgress& progress);
-    // Deletes the year's rows that meet the condition, in a transaction of its own; true when it ran.
-    bool DeleteWhere(TAdoConn* connection, int year, const TBudgetSql& condition);
 
 private:
     friend class TStoreRun;

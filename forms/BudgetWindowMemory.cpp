@@ -1,13 +1,13 @@
 #include "forms/BudgetWindowMemory.h"
 
-#include "forms/bwnBudgetConfirm.h"
+#include "forms/BudgetLayout.h"
 
 #include "platform/grid/ColumnLayout.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/FormPlacement.h"
 #include "platform/ui/Globals.h"
-#include "platform/ui/Panel.h"
 
 namespace {
 
@@ -19,35 +19,32 @@ const char* const LeftPaneKey = "LeftPaneWidth";
 
 TBudgetWindowMemory::TBudgetWindowMemory() : FSettings(SettingsFile) {}
 
-std::string TBudgetWindowMemory::GridSection(bool detail)
-{
-    return detail ? "ngdBudget.Detail" : "ngdBudget.Summary";
-}
-
-void TBudgetWindowMemory::RestoreWindow(TbfrmBudgetConfirm& window) const
+void TBudgetWindowMemory::RestorePlacement(TCustomForm& form) const
 {
     const TRect screen{0, 0, Screen ? Screen->Width() : 0, Screen ? Screen->Height() : 0};
-    RestoreFormPlacement(window, FSettings, WindowSection, screen);
-    if (const auto width = FSettings.ReadInteger(WindowSection, LeftPaneKey); width && *width > 0) {
-        window.pnlLeft->SetWidth(*width);
-        window.Splitter1Moved(&window);
-    }
+    RestoreFormPlacement(form, FSettings, WindowSection, screen);
 }
 
-void TBudgetWindowMemory::SaveWindow(const TbfrmBudgetConfirm& window)
+std::optional<int> TBudgetWindowMemory::LeftPaneWidth() const
 {
-    SaveFormPlacement(window, FSettings, WindowSection);
-    FSettings.WriteInteger(WindowSection, LeftPaneKey, window.pnlLeft->Width());
+    const auto width = FSettings.ReadInteger(WindowSection, LeftPaneKey);
+    return width && *width > 0 ? width : std::nullopt;
+}
+
+void TBudgetWindowMemory::SaveWindow(const TCustomForm& form, int leftPaneWidth)
+{
+    SaveFormPlacement(form, FSettings, WindowSection);
+    FSettings.WriteInteger(WindowSection, LeftPaneKey, leftPaneWidth);
 }
 
 void TBudgetWindowMemory::SaveGrid(const TNextGrid& grid)
 {
-    if (FGridDetail && grid.Columns().Count() > 0)
-        SaveColumnLayout(grid, FSettings, GridSection(*FGridDetail));
+    if (FGridLayout && grid.Columns().Count() > 0)
+        SaveColumnLayout(grid, FSettings, FGridLayout->SettingsSection());
 }
 
-void TBudgetWindowMemory::RestoreGrid(TNextGrid& grid, bool detail)
+void TBudgetWindowMemory::RestoreGrid(TNextGrid& grid, const TBudgetLayout& layout)
 {
-    FGridDetail = detail;
-    RestoreColumnLayout(grid, FSettings, GridSection(detail));
+    FGridLayout = &layout;
+    RestoreColumnLayout(grid, FSettings, layout.SettingsSection());
 }

@@ -1,55 +1,13 @@
 #include "forms/BudgetWriteSql.h"
 
+#include "forms/BudgetLayout.h"
+
 #include "data/SqlDialect.h"
 
 #include <chrono>
 #include <ctime>
 
 namespace {
-
-// ":p0, :p1, ..." with each value bound under its name.
-std::string ValueList(const std::string& prefix, const std::vector<std::string>& values, TParamValues& params)
-{
-    std::string list;
-    for (size_t i = 0; i < values.size(); ++i) {
-        const std::string name = prefix + std::to_string(i);
-        list += (i ? ", :" : ":") + name;
-        params.push_back({name, values[i]});
-    }
-    return list;
-}
-
-std::vector<std::string> Codes(const TBudgetGroupKey& key)
-{
-    return {key.Mid, key.Bkid, key.Ipid, key.Bid, key.Iid};
-}
-
-// The keys' codes: one equality per code for a single key, else a row-value IN.
-std::string KeyCondition(const TSqlDialect& dialect, const std::vector<TBudgetGroupKey>& keys, TParamValues& params)
-{
-    if (keys.size() == 1) {
-        const std::vector<std::string> codes = Codes(keys[0]);
-        const char* const names[] = {"mid", "bkid", "ipid", "bid", "iid"};
-        std::string text;
-        for (size_t i = 0; i < codes.size(); ++i) {
-            text += std::string(i ? " and " : "") + names[i] + " = :" + names[i];
-            params.push_back({names[i], codes[i]});
-        }
-        return text;
-    }
-    std::vector<std::vector<std::string>> rows;
-    for (size_t k = 0; k < keys.size(); ++k) {
-        const std::vector<std::string> codes = Codes(keys[k]);
-        std::vector<std::string> row;
-        for (size_t i = 0; i < codes.size(); ++i) {
-            const std::string name = "k" + std::to_string(k) + "_" + std::to_string(i);
-            row.push_back(":" + name);
-            params.push_back({name, codes[i]});
-        }
-        rows.push_back(row);
-    }
-    return dialect.RowValuesIn({"mid", "bkid", "ipid", "bid", "iid"}, rows);
-}
 
 TDateTimeValue Now()
 {
@@ -72,53 +30,71 @@ TDateTimeValue Now()
 
 } // namespace
 
-TBudgetSql RowsNow(int year, const std::vector<std::string>& budgIds)
+namespace {
+
+// The keys' table columns: one condition per column for a single key (null-safe
+// where its value is NULL), else the columns IN the keys' row values.
+std::string KeyCondition(const TSqlDialect& dialect, const std::vector<std::string>& columns,
+                         const std::vector<size_t>& tableKeys, const std::vector<TKeyValues>& keys,
+                         TParamValues& params)
 {
-    TBudgetSql query;
-    query.Params = {{"datayear", year}};
-    query.Text = "select budgid, status, budgmoney, duemoney, balamoney from BusiBudget where datayear = :datayear"
-                 " and budgid in (" + ValueList("b", budgIds, query.Params) + ")";
-    return query;
+    std::vector<std::vector<std::string>> rows;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        std::vector<std::string> row;
+        for (size_t i = 0; i < tableKeys.size(); ++i) {
+            // A single key binds its values under its columns' names.
+            const std::string name = keys.size() == 1 ? columns[i] : "k" + std::to_string(k) + "_" + std::to_string(i);
+            const TKeyValue& value = keys[k].at(tableKeys[i]);
+            row.push_back(":" + name);
+            params.push_back({name, value ? Variant(*value) : Variant::Null()});
+        }
+        rows.push_back(std::move(row));
+    }
+    if (keys.size() > 1)
+        return dialect.RowValuesIn(columns, rows);
+    std::string text;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const bool null = !keys[0].at(tableKeys[i]);
+        text += (i ? " and " : "") + (null ? dialect.NullSafeEqual(columns[i], rows[0][i]) : columns[i] + " = " + rows[0][i]);
+    }
+    return text;
 }
 
-TBudgetSql RowsCondition(int year, const std::string& status, const std::vector<std::string>& budgIds)
+} // namespace
+
+TBudgetSql TBudgetLayout::RowsCondition(const TSqlDialect& dialect, const TBudgetFilter& filter,
+                                        const std::vector<TKeyValues>& keys, bool withStatus) const
 {
     TBudgetSql condition;
-    condition.Params = {{"datayear", year}};
-    if (budgIds.size() == 1) {
-        condition.Text = "datayear = :datayear and budgid = :budgid";
-        condition.Params.push_back({"budgid", budgIds[0]});
+    if (FGrouped) {
+        condition = FilterCondition(dialect, filter, TFilterTarget::Table, withStatus);
     } else {
-        condition.Text = "datayear = :datayear and budgid in (" + ValueList("b", budgIds, condition.Params) + ")";
+        condition = {"datayear = :datayear", {{"datayear", filter.Year}}};
+        const std::string status = StatusCondition(filter);
+        if (withStatus && !status.empty())
+            condition.Text += " and " + status;
     }
-    if (!status.empty()) {
-        condition.Text += " and status = :shownstatus";
-        condition.Params.push_back({"shownstatus", status});
-    }
+    std::vector<std::string> columns;
+    for (size_t i : FTableKeys)
+        columns.push_back(FKeys[i]);
+    condition.Text += " and " + KeyCondition(dialect, columns, FTableKeys, keys, condition.Params);
     return condition;
 }
 
-TBudgetSql GroupsCondition(const TSqlDialect& dialect, const TBudgetGroupScope& scope, const std::string& status,
-                           const std::vector<TBudgetGroupKey>& keys)
+TBudgetSql TBudgetLayout::RowsNow(const TSqlDialect& dialect, const TBudgetFilter& filter,
+                                  const std::vector<TKeyValues>& keys) const
 {
-    TBudgetSql condition = GroupScopeCondition(dialect, keys.at(0).Eid, scope);
-    condition.Text =
-        "datayear = :datayear and " + condition.Text + " and " + KeyCondition(dialect, keys, condition.Params);
-    condition.Params.push_back({"datayear", scope.DataYear});
-    if (!status.empty()) {
-        condition.Text += " and status = :shownstatus";
-        condition.Params.push_back({"shownstatus", status});
-    }
-    return condition;
-}
-
-TBudgetSql GroupsNow(const TSqlDialect& dialect, const TBudgetGroupScope& scope,
-                     const std::vector<TBudgetGroupKey>& keys)
-{
-    const TBudgetSql condition = GroupsCondition(dialect, scope, std::string(), keys);
-    return {"select mid, bkid, ipid, bid, iid, status, count(*) as budgrows, sum(budgmoney) as budgmoney,"
-            " sum(duemoney) as duemoney, sum(balamoney) as balamoney from BusiBudget where " +
-                condition.Text + " group by mid, bkid, ipid, bid, iid, status",
+    std::string columns;
+    for (size_t i : FTableKeys)
+        columns += FKeys[i] + ", ";
+    const TBudgetSql condition = RowsCondition(dialect, filter, keys, false);
+    if (!FGrouped)
+        return {"select " + columns + "status, 1 as budgrows, budgmoney, duemoney, balamoney from BusiBudget where " +
+                    condition.Text,
+                condition.Params};
+    return {"select " + columns + "status, count(*) as budgrows, sum(budgmoney) as budgmoney,"
+            " sum(duemoney) as duemoney, sum(balamoney) as balamoney from BusiBudget where " + condition.Text +
+                " group by " + columns + "status",
             condition.Params};
 }
 

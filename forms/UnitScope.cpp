@@ -3,9 +3,11 @@
 #include "forms/BudgetContext.h"
 
 #include "data/SqlDialect.h"
-#include "data/untDefSql.h"
+#include "data/untAdoConn.h"
+#include "data/untSqlFunctions.h"
 
 #include "platform/core/Log.h"
+#include "platform/db/StatementLog.h"
 
 bool IsHeadUnitUser(const TBudgetContext& context)
 {
@@ -27,10 +29,15 @@ bool IsSingleUnitScope(const TBudgetContext& context)
         // Three rows tell "more than two" as well as all of them.
         const std::string count =
             dialect.AtMostRows("select eid from pubdept where " + dialect.PrefixLikeCondition("eid", "eid"), 3);
-        IPtr<IARQuery> query;
-        if (!OpenDefSql(count, {{"eid", dialect.PrefixLikePattern(prefix)}}, query))
+        const TParamValues params = {{"eid", dialect.PrefixLikePattern(prefix)}};
+        try {
+            IPtr<IARQuery> query;
+            OpenSql(context.Connection(), count, params, query);
+            return query->GetDataSet()->RecordCount() <= 2;
+        } catch (const std::exception&) {
+            LogStatementError("IsSingleUnitScope", count, params, std::current_exception());
             return false;
-        return query->GetDataSet()->RecordCount() <= 2;
+        }
     } catch (const Exception&) {
         Log(TLogLevel::Warning, "IsSingleUnitScope: no \"Def\" connection to count on: " +
                                     DescribeException(std::current_exception()));

@@ -1,11 +1,7 @@
 #include "forms/bwnBudgetConfirm.h"
 
-#include "forms/BudgetColumns.h"
-#include "forms/BudgetConditions.h"
 #include "forms/BudgetContext.h"
-#include "forms/BudgetLayoutRule.h"
 #include "forms/BudgetListFill.h"
-#include "forms/BudgetListQuery.h"
 #include "forms/BudgetMessages.h"
 #include "forms/BudgetTypes.h"
 #include "forms/BudgetFillProgress.h"
@@ -20,7 +16,7 @@
 
 #include "controls/gunNextGridManager.h"
 #include "controls/untDynamicTree.h"
-#include "data/untDataBase.h"
+#include "data/untAdoConn.h"
 #include "plugin/untClassRegist.h"
 
 #include "platform/grid/NextGrid.h"
@@ -37,12 +33,9 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
 
-#include <cmath>
-#include <cstdlib>
+#include "platform/core/SystemInfo.h"
 
 T_CLASS_IMPL(TbfrmBudgetConfirm)
-
-std::unique_ptr<TNextGridManager, TFree> BudgetGridManager;
 
 namespace {
 
@@ -73,7 +66,8 @@ void TbfrmBudgetConfirm::FormCreate(TObject* sender)
         Panel1->SetHeight(150);
     }
     FDeptPrefix = FContext.UnitPrefix(single ? TUnitPrefix::OwnUnit : TUnitPrefix::ParentUnit);
-    FBudgetManage.reset(Create<TBudgetManage>(nullptr, FContext.Office));
+    FBudgetManage.reset(Create<TBudgetManage>(nullptr));
+    FStore = std::make_unique<TBudgetStore>(TBudgetWriter{FContext.Office, OsUserName(), MachineName()});
 }
 
 void TbfrmBudgetConfirm::FormShow(TObject* sender)
@@ -81,7 +75,11 @@ void TbfrmBudgetConfirm::FormShow(TObject* sender)
     inherited::FormShow(sender);
     UpdateButtons(); // nothing is listed yet, also when a step below fails
     TReadFailures::TRound reads(FReadFailures);
-    FMemory->RestoreWindow(*this);
+    FMemory->RestorePlacement(*this);
+    if (const auto width = FMemory->LeftPaneWidth()) {
+        pnlLeft->SetWidth(*width);
+        Splitter1Moved(this);
+    }
     FillBudgetTypeCombo(cobBType, false, true, FContext.DefaultBudgetType);
     FBType = std::to_string(cobBType->ItemIndex());
     InitDeptTree();
@@ -92,7 +90,7 @@ void TbfrmBudgetConfirm::FormShow(TObject* sender)
 void TbfrmBudgetConfirm::FormClose(TObject* sender, TCloseAction& action)
 {
     inherited::FormClose(sender, action);
-    FMemory->SaveWindow(*this);
+    FMemory->SaveWindow(*this, pnlLeft->Width());
     FMemory->SaveGrid(*ngdBudget);
     FMemory->Save();
     ReleaseGridManager();
@@ -101,10 +99,11 @@ void TbfrmBudgetConfirm::FormClose(TObject* sender, TCloseAction& action)
 
 void TbfrmBudgetConfirm::ReleaseGridManager()
 {
-    if (!BudgetGridManager)
+    if (!FGridManager)
         return;
     ngdBudget->OnBeforeEdit = nullptr;
-    BudgetGridManager.reset();
+    FGridManager.reset();
+    FListed.reset();
 }
 
 void TbfrmBudgetConfirm::UpdateButtons()
@@ -136,14 +135,21 @@ void TbfrmBudgetConfirm::rbtnNOClick(TObject*)
 
 void TbfrmBudgetConfirm::InitGridColumns()
 {
-    const bool detail = rbtnDetail->Checked();
-    TDTFieldTypes definitions = detail ? DetailColumns(FContext.OfficeModeOn()) : SummaryColumns();
+    FLayout = rbtnDetail->Checked() ? &DetailLayout(FContext.OfficeModeOn()) : &SummaryLayout();
     FMemory->SaveGrid(*ngdBudget);
     ReleaseGridManager();
-    BudgetGridManager.reset(Create<TNextGridManager>(std::move(definitions), "ngdBudget"));
-    BudgetGridManager->SetLayoutFileRule(BudgetLayoutFileRule(detail));
-    BudgetGridManager->BuildColumns(ngdBudget);
-    FMemory->RestoreGrid(*ngdBudget, detail);
+    FGridManager.reset(Create<TNextGridManager>(FLayout->Definitions(), "ngdBudget"));
+    FGridManager->SetLayoutFileRule(FLayout->LayoutFileRule());
+    FGridManager->BuildColumns(ngdBudget);
+    FMemory->RestoreGrid(*ngdBudget, *FLayout);
+}
+
+TBudgetFilter TbfrmBudgetConfirm::CurrentFilter() const
+{
+    const TStatusFilter status = rbtnNO->Checked()   ? TStatusFilter::Unconfirmed
+                                 : rbtnOK->Checked() ? TStatusFilter::Confirmed
+                                                     : TStatusFilter::Any;
+    return TBudgetFilter::Of(FContext, FDeptPrefix, FBType, status);
 }
 
 void TbfrmBudgetConfirm::RefreshBudgetList()
@@ -153,16 +159,18 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
         UpdateButtons();
         return;
     }
-    const TStatusFilter status = rbtnNO->Checked()   ? TStatusFilter::Unconfirmed
-                                 : rbtnOK->Checked() ? TStatusFilter::Confirmed
-                                                     : TStatusFilter::Any;
-    const TBudgetListFilter filter = ListFilter(FContext, FDeptPrefix, FBType, status);
-    const TSqlDialect& dialect = FContext.Dialect();
-    const TBudgetSql query = rbtnDetail->Checked() ? DetailListQuery(dialect, filter) : SummaryListQuery(dialect, filter);
-    BudgetGridManager->OnFillProgress = BudgetFillProgress(MessageStrip);
-    const std::string error = FillBudgetList(*BudgetGridManager, ngdBudget, query);
-    if (error.empty() && !rbtnDetail->Checked())
-        ReadGroupRows(filter);
+    std::string error;
+    try {
+        const TBudgetFilter filter = CurrentFilter();
+        const TBudgetSql query = FLayout->ListQuery(FContext.Dialect(), filter);
+        FListed = std::make_unique<TBudgetListedRows>(*FLayout, filter);
+        FGridManager->SetConnection(FContext.Connection());
+        FGridManager->OnFillProgress = BudgetFillProgress(MessageStrip);
+        FGridManager->OnRowRead = [listed = FListed.get()](TRowCursor& row) { listed->Read(row); };
+        error = FillBudgetList(*FGridManager, ngdBudget, query);
+    } catch (const Exception& noConnection) {
+        error = noConnection.Message();
+    }
     UpdateButtons();
     ShowTickedSum();
     if (!error.empty())
@@ -185,34 +193,9 @@ bool TbfrmBudgetConfirm::UnitConfirmed()
     return FUnit.Found == TUnitFound::Yes;
 }
 
-namespace {
-
-std::string GroupRowsKey(const TBudgetGroupKey& key)
-{
-    return key.Eid + '\x1F' + key.Mid + '\x1F' + key.Bkid + '\x1F' + key.Ipid + '\x1F' + key.Bid + '\x1F' + key.Iid;
-}
-
-} // namespace
-
-void TbfrmBudgetConfirm::ReadGroupRows(const TBudgetListFilter& filter)
-{
-    FGroupRows.clear();
-    const TBudgetSql query = SummaryRowCountQuery(FContext.Dialect(), filter);
-    IPtr<IARQuery> counts;
-    if (!OpenDefSql(query.Text, query.Params, counts))
-        return; // no counts: every group reads as changed
-    TDataSet* data = counts->GetDataSet();
-    for (data->First(); !data->Eof(); data->Next()) {
-        const std::vector<Variant> v = data->GetFieldValues("eid;mid;bkid;ipid;bid;iid;budgrows");
-        const TBudgetGroupKey key{v[0].ToString(), v[1].ToString(), v[2].ToString(),
-                                  v[3].ToString(), v[4].ToString(), v[5].ToString()};
-        FGroupRows[GroupRowsKey(key)] = static_cast<int>(v[6].AsInteger());
-    }
-}
-
 std::string TbfrmBudgetConfirm::CellText(int row, const std::string& name) const
 {
-    return BudgetGridManager ? BudgetGridManager->GetCellText(ngdBudget, row, name) : std::string();
+    return FGridManager ? FGridManager->GetCellText(ngdBudget, row, name) : std::string();
 }
 
 bool TbfrmBudgetConfirm::RowTicked(int row) const
@@ -236,9 +219,9 @@ void TbfrmBudgetConfirm::ShowTickedSum()
 
 bool TbfrmBudgetConfirm::IsTotalsRow(int row) const
 {
-    if (!BudgetGridManager || !BudgetGridManager->TotalsRequested() || row != ngdBudget->RowCount() - 1)
+    if (!FGridManager || !FGridManager->TotalsRequested() || row != ngdBudget->RowCount() - 1)
         return false;
-    for (const auto& definition : BudgetGridManager->Definitions())
+    for (const auto& definition : FGridManager->Definitions())
         if (definition->DataType == dtNumber)
             return true;
     return false;
@@ -267,49 +250,15 @@ void TbfrmBudgetConfirm::ConfirmTicked(const std::string& status)
     SetRowsStatus(status);
 }
 
-TBudgetGroupKey TbfrmBudgetConfirm::GroupKeyOf(int row) const
-{
-    return {CellText(row, "eid"), CellText(row, "mid"), CellText(row, "bkid"),
-            CellText(row, "ipid"), CellText(row, "bid"), CellText(row, "iid")};
-}
-
-TBudgetGroupScope TbfrmBudgetConfirm::GroupScope() const
-{
-    return {FBType, FContext.DeptClass, FContext.OwnOfficeRuleApplies(), FContext.Office, FContext.Year};
-}
-
 TBudgetSelection TbfrmBudgetConfirm::TickedSelection() const
 {
-    TBudgetSelection selection;
-    selection.Year = FContext.Year;
-    selection.ShownStatus = rbtnNO->Checked() ? "0" : rbtnOK->Checked() ? "1" : "";
-    selection.Scope = GroupScope();
-    auto amounts = [this](int row) {
-        // An empty cell is a null amount, read as 0; one that reads as no
-        // number makes the row differ from the database.
-        auto number = [&](const char* name) {
-            const std::string text = CellText(row, name);
-            if (text.empty())
-                return 0.0;
-            char* end = nullptr;
-            const double value = std::strtod(text.c_str(), &end);
-            return *end == '\0' ? value : std::nan("");
-        };
-        return TBudgetAmounts{number("budgmoney"), number("duemoney"), number("balamoney")};
-    };
-    const bool summary = rbtnSum->Checked();
-    for (int row = 0; row < ngdBudget->RowCount(); ++row) {
-        if (!RowTicked(row) || IsTotalsRow(row))
-            continue;
-        if (summary) {
-            const TBudgetGroupKey key = GroupKeyOf(row);
-            const auto rows = FGroupRows.find(GroupRowsKey(key));
-            selection.Groups.push_back({key, rows == FGroupRows.end() ? -1 : rows->second, amounts(row)});
-        } else {
-            selection.Budgets.push_back({CellText(row, "budgid"), amounts(row)});
-        }
-    }
-    return selection;
+    if (!FListed)
+        return {FLayout, CurrentFilter(), {}};
+    std::vector<int> places;
+    for (int row = 0; row < ngdBudget->RowCount(); ++row)
+        if (RowTicked(row) && !IsTotalsRow(row))
+            places.push_back(ngdBudget->AddedRow(row));
+    return FListed->Selection(places);
 }
 
 TBudgetWriteResult TbfrmBudgetConfirm::RunWrite(
@@ -334,11 +283,11 @@ TBudgetWriteResult TbfrmBudgetConfirm::RunWrite(
 
 void TbfrmBudgetConfirm::SetRowsStatus(const std::string& status)
 {
-    if (FWriting || !FBudgetManage)
+    if (FWriting || !FStore)
         return;
     const TBudgetSelection selection = TickedSelection();
     const TBudgetWriteResult result = RunWrite([&](TAdoConn* connection, const TBudgetProgress& progress) {
-        return FBudgetManage->Store().SetStatus(connection, selection, status, progress);
+        return FStore->SetStatus(connection, selection, status, progress);
     });
     ShowBudgetWriteMessage(
         BudgetWriteMessage(result, status == "1" ? TBudgetAction::Confirm : TBudgetAction::Withdraw, false),
@@ -364,11 +313,11 @@ void TbfrmBudgetConfirm::tbtnDelClick(TObject*)
 
 int TbfrmBudgetConfirm::DeleteTickedRows()
 {
-    if (FWriting || !FBudgetManage)
+    if (FWriting || !FStore)
         return 0;
     const TBudgetSelection selection = TickedSelection();
     FLastWrite = RunWrite([&](TAdoConn* connection, const TBudgetProgress& progress) {
-        return FBudgetManage->Store().Delete(connection, selection, progress);
+        return FStore->Delete(connection, selection, progress);
     });
     const bool all = FLastWrite.Outcome == TWriteOutcome::Done && FLastWrite.LeftOut.empty() && FLastWrite.Saved > 0;
     return all ? 1 : 0;

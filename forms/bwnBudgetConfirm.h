@@ -3,14 +3,15 @@
 // the left, the budget list on the right; ticked rows are confirmed, withdrawn
 // or deleted in BusiBudget.
 
-#include "forms/BudgetConditions.h"
 #include "forms/BudgetContext.h"
+#include "forms/BudgetLayout.h"
+#include "forms/BudgetListedRows.h"
 #include "forms/BudgetMessages.h"
+#include "forms/BudgetSheetFacts.h"
 #include "forms/BudgetStore.h"
 #include "forms/KnownUnit.h"
 #include "forms/wnBsTrvTC.h"
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,6 @@ class TDynamicTree;
 class TImageList;
 class TLabel;
 class TMessageStrip;
-struct TBudgetListFilter;
 class TNextGrid;
 class TNextGridManager;
 class TPopupMenu;
@@ -30,9 +30,6 @@ class TRadioGroup;
 class TSpeedButton;
 class TToolButton;
 class TTreeNode;
-
-// The grid manager of the budget list; replaced by every refresh, emptied when the window closes.
-extern std::unique_ptr<TNextGridManager, TFree> BudgetGridManager;
 
 class TbfrmBudgetConfirm : public TfrmBsTrvTC {
     T_CLASS(TbfrmBudgetConfirm, TfrmBsTrvTC)
@@ -106,6 +103,10 @@ public:
     // The budget type code of the list.
     const std::string& BType() const { return FBType; }
     TBudgetManage* BudgetManage() const { return FBudgetManage.get(); }
+    // The grid manager of the budget list; replaced by every refresh, freed when the window closes.
+    TNextGridManager* GridManager() const { return FGridManager.get(); }
+    // The layout the list is shown in: the one the radio buttons chose at the latest refresh.
+    const TBudgetLayout& Layout() const { return *FLayout; }
     // The host values read when the window was created.
     const TBudgetContext& Context() const { return FContext; }
     // The current unit is not known to be a unit of pubdept: no list, nothing to confirm.
@@ -136,20 +137,19 @@ private:
     // The totals row: its key cells hold no budget keys.
     bool IsTotalsRow(int row) const;
     std::string CellText(int row, const std::string& name) const;
-    // The key cells of a summary row, and the fixed part of its group condition.
-    TBudgetGroupKey GroupKeyOf(int row) const;
-    TBudgetGroupScope GroupScope() const;
     // The nothing-ticked prompt of confirm and withdraw.
     void ConfirmTicked(const std::string& status);
-    // The ticked rows as the list shows them.
+    // The filter of the window's choices now.
+    TBudgetFilter CurrentFilter() const;
+    // The ticked rows among those shown, as the list read them.
     TBudgetSelection TickedSelection() const;
     // Runs one write of the store with the hourglass and the progress; the
     // list is refreshed afterwards whatever the outcome.
     TBudgetWriteResult RunWrite(const std::function<TBudgetWriteResult(TAdoConn*, const TBudgetProgress&)>& write);
-    // Reads the count of budget rows of each listed summary row.
-    void ReadGroupRows(const TBudgetListFilter& filter);
     // The message strip tells the count and sums of the ticked rows.
     void ShowTickedSum();
+    // What the export title and the printed sheet say of the list.
+    TBudgetSheetFacts SheetFacts() const;
 
     TUnitLookup FUnit; // the current unit, looked up at creation
     bool FUnitReported = false;
@@ -157,9 +157,11 @@ private:
     TBudgetContext FContext; // read at creation
     std::string FDeptPrefix;
     std::string FBType;
+    const TBudgetLayout* FLayout = &SummaryLayout();
     std::unique_ptr<TBudgetManage, TFree> FBudgetManage;
-    // The listed summary rows' counts of budget rows, by the group's six codes joined.
-    std::map<std::string, int> FGroupRows;
+    std::unique_ptr<TBudgetStore> FStore; // every write of the window
+    std::unique_ptr<TNextGridManager, TFree> FGridManager;
+    std::unique_ptr<TBudgetListedRows> FListed; // the rows of the latest list as read
     bool FWriting = false;         // a write is running: no second one, no closing
     TBudgetWriteResult FLastWrite; // of the latest DeleteTickedRows
     std::unique_ptr<TBudgetWindowMemory> FMemory;

@@ -1,25 +1,21 @@
 #include "forms/gunBudget.h"
 
 #include "data/untDataBase.h"
-#include "platform/core/SystemInfo.h"
 
 T_CLASS_IMPL(TBudget)
 T_CLASS_IMPL(TBudgetManage)
 
 TBudget::TBudget(TComponent* owner) : TUserRecord(owner) {}
 
-TBudgetManage::TBudgetManage(TComponent* owner, const std::string& writerOffice)
-    : TUserTable(owner), FStore({writerOffice, OsUserName(), MachineName()})
-{
-}
+TBudgetManage::TBudgetManage(TComponent* owner) : TUserTable(owner) {}
 
 bool TBudgetManage::Delete(const TBudget& budget, const TBudgetSql* condition)
 {
-    try {
-        if (condition)
-            return FStore.DeleteWhere(DefConnection(), budget.DataYear, *condition);
-        return FStore.DeleteWhere(DefConnection(), budget.DataYear, {"budgid = :budgid", {{"budgid", budget.BudgId}}});
-    } catch (const Exception&) {
-        return false; // no "Def" connection
+    TParamValues params = {{"datayear", budget.DataYear}};
+    if (!condition) {
+        params.push_back({"budgid", budget.BudgId});
+        return ExecDefSql("delete from BusiBudget where datayear = :datayear and budgid = :budgid", params);
     }
+    params.insert(params.end(), condition->Params.begin(), condition->Params.end());
+    return ExecDefSql("delete from BusiBudget where datayear = :datayear and (" + condition->Text + ")", params);
 }

@@ -1,7 +1,10 @@
 #pragma once
-// Budget rows of BusiBudget as records, and the operations on the table.
+// Budget rows of BusiBudget as records, and the record API on the table. The
+// budget window does not use TBudgetManage::Delete: its writes go through its
+// budget store (forms/BudgetStore.h) on the window's connection. Delete stays
+// for other callers, as the record API has it: one statement on "Def".
 
-#include "forms/BudgetStore.h"
+#include "forms/BudgetSql.h"
 #include "forms/untUserTable.h"
 
 #include <cstdint>
@@ -26,20 +29,14 @@ public:
     double UsedMoney = 0;
 };
 
-// Operations on BusiBudget, all through its budget store.
+// The thin record API on BusiBudget; it holds no state.
 class TBudgetManage : public TUserTable {
     T_CLASS(TBudgetManage, TUserTable)
 public:
-    // Writes as a user of that office.
-    TBudgetManage(TComponent* owner, const std::string& writerOffice);
+    explicit TBudgetManage(TComponent* owner);
 
     // Deletes the rows of the budget's fiscal year that meet the condition,
-    // or without one the row with the budget's id. True when the statement ran.
+    // or without one the row with the budget's id, in one statement with
+    // ExecDefSql. True when the statement ran.
     bool Delete(const TBudget& budget, const TBudgetSql* condition = nullptr);
-
-    // The writer of every change of BusiBudget, on the "Def" connection.
-    TBudgetStore& Store() { return FStore; }
-
-private:
-    TBudgetStore FStore;
 };

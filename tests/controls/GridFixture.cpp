@@ -1,6 +1,6 @@
 #include "tests/controls/GridFixture.h"
 
-#include "forms/BudgetColumns.h"
+#include "forms/BudgetLayout.h"
 
 #include "platform/ui/Globals.h"
 #include "plugin/PlugInState.h"
@@ -10,14 +10,14 @@
 #include <unistd.h>
 
 // The window's own layouts.
-TDTFieldTypes DetailLayout()
+TDTFieldTypes DetailDefinitions()
 {
-    return DetailColumns(true);
+    return DetailLayout(true).Definitions();
 }
 
-TDTFieldTypes SummaryLayout()
+TDTFieldTypes SummaryDefinitions()
 {
-    return SummaryColumns();
+    return SummaryLayout().Definitions();
 }
 
 void TGridFixture::SetUp()

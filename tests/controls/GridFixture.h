@@ -17,8 +17,8 @@
 #include <vector>
 
 // Definitions of the budget window's detail (33) and summary (17) layouts.
-TDTFieldTypes DetailLayout();
-TDTFieldTypes SummaryLayout();
+TDTFieldTypes DetailDefinitions();
+TDTFieldTypes SummaryDefinitions();
 
 // A budget row: the key and text fields are made from n, the amounts given.
 struct TBudgetRow {

@@ -5,7 +5,7 @@
 TEST_F(TGridFixture, AFillWhoseQueryFailsIsLoggedOnce)
 {
     CreateBudget({{1, 10.0, 5.0, 5.0}});
-    MakeManager(DetailLayout());
+    MakeManager(DetailDefinitions());
     TLogCapture capture;
     Manager->FillGrid(Grid.get(), "SELECT * FROM missing_table WHERE eid LIKE :eid", {{"eid", "320%"}}, true, false,
                       true);

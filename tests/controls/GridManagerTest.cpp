@@ -15,7 +15,7 @@ protected:
     void FillDetail(const std::vector<TBudgetRow>& rows, bool showTotals = true, bool numberRows = true)
     {
         CreateBudget(rows);
-        MakeManager(DetailLayout());
+        MakeManager(DetailDefinitions());
         Manager->BuildColumns(Grid.get());
         Manager->FillGrid(Grid.get(), DetailSql(), AllUnits, showTotals, false, numberRows);
     }
@@ -35,14 +35,14 @@ const std::vector<TBudgetRow> ThreeRows = {
 
 TEST_F(GridManagerTest, LayoutFileSitsBesideTheHostExecutable)
 {
-    MakeManager(DetailLayout());
+    MakeManager(DetailDefinitions());
     EXPECT_EQ(Manager->LayoutFileName(), (Dir / "ngdBudget.for").string());
     EXPECT_FALSE(Manager->TotalsRequested());
 }
 
 TEST_F(GridManagerTest, ColumnsFollowTheDefinitions)
 {
-    MakeManager(DetailLayout());
+    MakeManager(DetailDefinitions());
     Manager->BuildColumns(Grid.get());
     TNxColumns& columns = Grid->Columns();
     ASSERT_EQ(columns.Count(), 33);
@@ -66,7 +66,7 @@ TEST_F(GridManagerTest, ColumnsFollowTheDefinitions)
     EXPECT_EQ(Grid->Options(), goHeader | goSelectFullRow);
     EXPECT_EQ(Grid->GridLinesColor(), clMenuBar);
 
-    MakeManager(SummaryLayout());
+    MakeManager(SummaryDefinitions());
     Manager->BuildColumns(Grid.get());
     EXPECT_EQ(Grid->Columns().Count(), 17);
     EXPECT_EQ(VisibleColumns(), 13);
@@ -116,7 +116,7 @@ TEST_F(GridManagerTest, DetailFillNumbersRowsAndAddsUpAmounts)
 TEST_F(GridManagerTest, SummaryTotalsCaptionGoesToEid)
 {
     CreateBudget(ThreeRows);
-    MakeManager(SummaryLayout());
+    MakeManager(SummaryDefinitions());
     Manager->BuildColumns(Grid.get());
     Manager->FillGrid(Grid.get(), SummarySql(), AllUnits, true, false, true);
     ASSERT_EQ(Grid->RowCount(), 4);
@@ -139,7 +139,7 @@ TEST_F(GridManagerTest, WithoutRowNumbersTheLastColumnShowsTheQuery)
 TEST_F(GridManagerTest, HalvedTotals)
 {
     CreateBudget(ThreeRows);
-    MakeManager(DetailLayout());
+    MakeManager(DetailDefinitions());
     Manager->FillGrid(Grid.get(), DetailSql(), AllUnits, true, true, true); // builds the columns itself
     EXPECT_EQ(Grid->Columns().Count(), 33);
     EXPECT_EQ(Text(3, "budgmoney"), "500025.25");
@@ -271,7 +271,7 @@ TEST_F(GridManagerTest, LayoutFilesOutsideTheirRangeAreIgnored)
     for (const std::string& file : {Layout(0, entries), Layout(201, entries), Layout(-1, entries),
                                     std::string("[DTFormatInfo]\nhigh=two\n") + entries, entries}) {
         WriteLayout(file);
-        MakeManager(DetailLayout());
+        MakeManager(DetailDefinitions());
         EXPECT_FALSE(Manager->LoadColumnLayout()) << file;
         Manager->BuildColumns(Grid.get());
         EXPECT_EQ(Grid->Columns().Count(), 33) << file;
@@ -289,7 +289,7 @@ TEST_F(GridManagerTest, LayoutEntriesTakeDefaultsAndRanges)
     WriteLayout(Layout(3, "[strFieldTital]\n0=编号\n[strFieldName]\n0=budgid\n1=budgmoney\n2=eid\n3=x\n"
                           "[xcFieldType]\n0=1\n1=1\n2=5\n[xcFieldDataType]\n0=7\n2=3\n3=2\n"
                           "[intFieldLen]\n0=45\n1=wide\n[intOutputFlag]\n3=0\n"));
-    MakeManager(DetailLayout());
+    MakeManager(DetailDefinitions());
     ASSERT_TRUE(Manager->LoadColumnLayout());
     const TDTFieldTypes& defs = Manager->Definitions();
     ASSERT_EQ(defs.size(), 4u);
@@ -324,7 +324,7 @@ TEST_F(GridManagerTest, LayoutOrderPermutesOrRejectsTheFile)
 {
     const std::string names = "[strFieldName]\n0=a\n1=b\n2=c\n";
     WriteLayout(Layout(2, names + "[intOrder]\n0=2\n1=0\n2=1\n"));
-    MakeManager(DetailLayout());
+    MakeManager(DetailDefinitions());
     ASSERT_TRUE(Manager->LoadColumnLayout());
     EXPECT_EQ(Manager->Definitions()[0]->Name, "b");
     EXPECT_EQ(Manager->Definitions()[1]->Name, "c");
@@ -332,7 +332,7 @@ TEST_F(GridManagerTest, LayoutOrderPermutesOrRejectsTheFile)
 
     for (const char* order : {"[intOrder]\n0=3\n", "[intOrder]\n1=-1\n", "[intOrder]\n0=1\n", "[intOrder]\n0=2\n1=2\n2=0\n"}) {
         WriteLayout(Layout(2, names + order));
-        MakeManager(DetailLayout());
+        MakeManager(DetailDefinitions());
         EXPECT_FALSE(Manager->LoadColumnLayout()) << order;
         ASSERT_EQ(Manager->Definitions().size(), 33u);
         EXPECT_EQ(Manager->Definitions()[0]->Name, "chk");
@@ -345,7 +345,7 @@ TEST_F(GridManagerTest, TwoColumnLayoutIsBuiltAgainByTheNextFill)
 {
     CreateBudget(ThreeRows);
     WriteLayout(Layout(1, "[strFieldName]\n0=eid\n1=NumId\n[xcFieldType]\n0=1\n1=1\n[xcFieldDataType]\n0=1\n1=1\n"));
-    MakeManager(DetailLayout());
+    MakeManager(DetailDefinitions());
     Manager->BuildColumns(Grid.get());
     ASSERT_EQ(Grid->Columns().Count(), 2);
     // The fill finds fewer than 3 columns and builds them again from the file as it is now.
@@ -364,7 +364,7 @@ TEST_F(GridManagerTest, ChineseCaptionsFromAGb18030File)
                                            "[strFieldName]\r\n0=eid\r\n1=budgmoney\r\n");
     QStringEncoder gb("GB18030");
     WriteLayout(QByteArray(gb.encode(text)).toStdString());
-    MakeManager(DetailLayout());
+    MakeManager(DetailDefinitions());
     Manager->BuildColumns(Grid.get());
     ASSERT_EQ(Grid->Columns().Count(), 2);
     EXPECT_EQ(Grid->Columns()[0]->Header().Caption(), "预算编码");

@@ -33,7 +33,7 @@ protected:
 TEST_F(GridStreamTest, DecimalsAddUpToTheSumTheyShow)
 {
     CreateBudget({{1, 0.1, 123456789012.34, 0.1}, {2, 0.2, 0.01, 0.2}});
-    MakeManager(DetailLayout());
+    MakeManager(DetailDefinitions());
     Manager->FillGrid(Grid.get(), DetailSql(), {{"prefix", "320%"}}, true, false, true);
     ASSERT_EQ(Grid->RowCount(), 3);
     EXPECT_EQ(Text(0, "budgmoney"), "0.1");
@@ -51,7 +51,7 @@ TEST_F(GridStreamTest, AFillThatFailsHalfWayKeepsTheRowsReadAndPropagates)
     sql.replace(sql.find(" ename,"), 7, " json(ename) AS ename,");
     sql.erase(sql.find(" ORDER BY"));
     Exec("UPDATE budget SET ename = '\"' || ename || '\"' WHERE budgid <> 3");
-    MakeManager(DetailLayout());
+    MakeManager(DetailDefinitions());
     std::vector<std::pair<int, bool>> reports;
     Manager->OnFillProgress = [&](int rows, bool done) { reports.emplace_back(rows, done); };
     EXPECT_THROW(Manager->FillGrid(Grid.get(), sql, {{"prefix", "320%"}}, true, false, true), EDatabaseError);

@@ -40,7 +40,7 @@ TEST_P(LayoutFileRuleTest, FileIsUsedOnlyWhenItKeepsTheLayout)
 {
     const TRuleCase& c = GetParam();
     WriteLayout(LayoutFile(c.Entries));
-    MakeManager(c.Detail ? DetailLayout() : SummaryLayout());
+    MakeManager(c.Detail ? DetailDefinitions() : SummaryDefinitions());
     const size_t builtIn = Manager->Definitions().size();
     TLayoutFileRule rule = Rule;
     if (!c.Detail)
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TGridFixture, WithoutARuleAnyValidFileIsUsed)
 {
     WriteLayout(LayoutFile({{"remark", 1}, {"other", 1}}));
-    MakeManager(DetailLayout());
+    MakeManager(DetailDefinitions());
     EXPECT_TRUE(Manager->LoadColumnLayout());
     EXPECT_EQ(Manager->Definitions().size(), 2u);
 }

@@ -1,5 +1,5 @@
 // The budget window's SQL per dialect: prefix matches, labels, node texts, the list.
-#include "forms/BudgetColumns.h"
+#include "forms/BudgetLayout.h"
 #include "forms/BudgetListQuery.h"
 #include "forms/DeptTreeSource.h"
 
@@ -52,9 +52,9 @@ TEST_P(BudgetSqlTest, PrefixMatchesNodeTextsAndSubstring)
     EXPECT_EQ(tree.Params[0].Value, Variant(dialect.PrefixLikePattern("32_")));
     EXPECT_EQ(DeptTreeSource(dialect, "32", false).Text.find("replaceflag"), std::string::npos);
 
-    TBudgetListFilter filter;
+    TBudgetFilter filter;
     filter.DeptPrefix = "320001";
-    const std::string summary = SummaryListQuery(dialect, filter).Text;
+    const std::string summary = SummaryLayout().ListQuery(dialect, filter).Text;
     const std::string unit = std::string(c.Substr) + "(eid,1,6)";
     EXPECT_NE(summary.find(unit + " as eid"), std::string::npos) << summary;
     EXPECT_NE(summary.find("group by " + unit + ", mid"), std::string::npos) << summary;
@@ -101,7 +101,7 @@ TEST(BudgetListQueryTest, EveryValueIsBound)
 {
     auto connection = Connection("SQLite");
     const TSqlDialect& dialect = DialectOf(connection.get());
-    TBudgetListFilter filter;
+    TBudgetFilter filter;
     filter.Year = 2031;
     filter.DeptClass = "class'--";
     filter.BType = "1' or '1'='1";
@@ -110,7 +110,7 @@ TEST(BudgetListQueryTest, EveryValueIsBound)
     filter.OfficeMode = true;
     filter.OwnOffice = true;
     filter.Office = "office'";
-    for (const TBudgetSql& query : {DetailListQuery(dialect, filter), SummaryListQuery(dialect, filter)}) {
+    for (const TBudgetSql& query : {DetailLayout(filter.OfficeMode).ListQuery(dialect, filter), SummaryLayout().ListQuery(dialect, filter)}) {
         for (const char* value : {"2031", "class'", "or '1'", "32'", "office'"})
             EXPECT_EQ(query.Text.find(value), std::string::npos) << value << " in " << query.Text;
         EXPECT_NE(query.Text.find("status = '1'"), std::string::npos);
@@ -119,7 +119,7 @@ TEST(BudgetListQueryTest, EveryValueIsBound)
     }
     filter.OwnOffice = false;
     filter.Status = TStatusFilter::Unconfirmed;
-    const TBudgetSql query = DetailListQuery(dialect, filter);
+    const TBudgetSql query = DetailLayout(filter.OfficeMode).ListQuery(dialect, filter);
     EXPECT_EQ(query.Text.find("burid ="), std::string::npos);
     EXPECT_NE(query.Text.find("status = '0'"), std::string::npos);
     EXPECT_EQ(query.Params.size(), 4u);
@@ -145,7 +145,7 @@ TEST(BudgetListQueryTest, SelectsTheColumnsOfItsLayout)
                           " 's' as secret, '0' as issecret, '1' as btypechild, 2025 as datayear, '1' as deptclass,"
                           " '0' as status";
     command.Execute();
-    TBudgetListFilter filter;
+    TBudgetFilter filter;
     filter.Year = 2025;
     filter.DeptClass = "1";
     filter.BType = "1";
@@ -157,15 +157,19 @@ TEST(BudgetListQueryTest, SelectsTheColumnsOfItsLayout)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Detail ? "detail" : "summary") + (c.OfficeMode ? ", office mode" : ""));
         filter.OfficeMode = c.OfficeMode;
-        const TBudgetSql sql = c.Detail ? DetailListQuery(dialect, filter) : SummaryListQuery(dialect, filter);
+        const TBudgetSql sql = c.Detail ? DetailLayout(filter.OfficeMode).ListQuery(dialect, filter) : SummaryLayout().ListQuery(dialect, filter);
         TADOQuery query(nullptr);
         query.SetConnection(connection.get());
         query.SQL().SetText(sql.Text);
         query.SetParamValues(sql.Params);
         query.Open();
         ASSERT_EQ(query.RecordCount(), 1);
-        const TDTFieldTypes definitions = c.Detail ? DetailColumns(c.OfficeMode) : SummaryColumns();
-        ASSERT_EQ(query.Fields().Count(), static_cast<int>(definitions.size()));
+        const TBudgetLayout& layout = c.Detail ? DetailLayout(c.OfficeMode) : SummaryLayout();
+        const TDTFieldTypes definitions = layout.Definitions();
+        // The summary's count of budget rows follows the columns.
+        ASSERT_EQ(query.Fields().Count(), static_cast<int>(definitions.size()) + (c.Detail ? 0 : 1));
+        if (!c.Detail)
+            EXPECT_EQ(query.FieldByName("budgrows")->AsString(), "1");
         for (size_t i = 0; i < definitions.size(); ++i)
             EXPECT_TRUE(SameTextAscii(query.Fields().Fields(static_cast<int>(i))->FieldName(), definitions[i]->Name))
                 << i << ": " << definitions[i]->Name;

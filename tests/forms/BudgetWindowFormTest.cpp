@@ -126,11 +126,11 @@ TEST_F(BudgetWindowFormTest, ClosingFreesTheGridManagerAndTheBudgetTable)
     Unit->Set(0, "320001");
     TbfrmBudgetConfirm* window = NewWindow();
     window->Show();
-    ASSERT_TRUE(BudgetGridManager);
+    ASSERT_TRUE(window->GridManager());
     EXPECT_TRUE(window->ngdBudget->OnBeforeEdit);
     EXPECT_EQ(window->BType(), "0");
     window->Close();
-    EXPECT_FALSE(BudgetGridManager);
+    EXPECT_FALSE(window->GridManager());
     EXPECT_FALSE(window->ngdBudget->OnBeforeEdit);
     EXPECT_EQ(window->BudgetManage(), nullptr);
     App->ProcessMessages();

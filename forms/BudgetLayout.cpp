@@ -1,0 +1,76 @@
+#include "forms/BudgetLayout.h"
+
+#include "data/SqlDialect.h"
+
+#include <algorithm>
+
+const char* const TBudgetLayout::RowCountName = "budgrows";
+
+TBudgetLayout::TBudgetLayout(std::string name, std::string settingsSection, TBudgetColumns columns,
+                             std::vector<std::string> keys, bool grouped, std::string orderBy)
+    : FName(std::move(name)), FSettingsSection(std::move(settingsSection)), FColumns(std::move(columns)),
+      FKeys(std::move(keys)), FGrouped(grouped), FOrderBy(std::move(orderBy))
+{
+    for (size_t i = 0; i < FKeys.size(); ++i) {
+        const TBudgetColumn* column = Column(FKeys[i]);
+        if (!column || column->Source != TColumnSource::UnitPrefix)
+            FTableKeys.push_back(i);
+    }
+}
+
+const TBudgetColumn* TBudgetLayout::Column(const std::string& name) const
+{
+    const auto found = std::find_if(FColumns.begin(), FColumns.end(), [&](const auto& c) { return c.Name == name; });
+    return found == FColumns.end() ? nullptr : &*found;
+}
+
+TDTFieldTypes TBudgetLayout::Definitions() const
+{
+    TDTFieldTypes definitions;
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        const TBudgetColumn& c = FColumns[i];
+        definitions.push_back(NewFieldType(c.Caption, c.Name, c.FieldType, c.DataType, c.Width, static_cast<int32_t>(i), 1));
+    }
+    return definitions;
+}
+
+TLayoutFileRule TBudgetLayout::LayoutFileRule() const
+{
+    TLayoutFileRule rule{"chk", "NumId", {}};
+    for (const std::string& key : FKeys)
+        if (Column(key))
+            rule.KeptColumns.push_back(key);
+    return rule;
+}
+
+bool TBudgetLayout::SharesStatement(const TSqlDialect& dialect, const TKeyValues& key) const
+{
+    for (size_t i : FTableKeys)
+        if (!key[i])
+            return false;
+    return FTableKeys.size() == 1 || dialect.HasRowValues();
+}
+
+std::string TBudgetLayout::KeyText(const TKeyValues& key)
+{
+    std::string text;
+    for (size_t i = 0; i < key.size(); ++i)
+        text += (i ? "/" : "") + key[i].value_or("");
+    return text;
+}
+
+const TBudgetLayout& SummaryLayout()
+{
+    static const TBudgetLayout layout("汇总", "ngdBudget.Summary", SummaryColumnList(),
+                                      {"eid", "mid", "bkid", "ipid", "bid", "iid"}, true, "eid, bid, mid, ipid");
+    return layout;
+}
+
+const TBudgetLayout& DetailLayout(bool officeMode)
+{
+    static const TBudgetLayout office("明细", "ngdBudget.Detail", DetailColumnList(true), {"budgid"}, false,
+                                      "eid, bid, mid, ipid, pid");
+    static const TBudgetLayout plain("明细", "ngdBudget.Detail", DetailColumnList(false), {"budgid"}, false,
+                                     "eid, bid, mid, ipid, pid");
+    return officeMode ? office : plain;
+}

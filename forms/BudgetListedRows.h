@@ -1,0 +1,63 @@
+#pragma once
+// The rows of the latest list as the database handed them over, typed: for
+// each row in the order read, its key values (NULL kept as NULL), its amounts
+// and the count of budget rows it stands for; with the layout and the filter
+// it was read with. The ticked selection is built from these values, never
+// from the grid's cell texts: a grid row is found here by the place it was
+// added at (TNextGrid::AddedRow), whatever the sort or the rows shown.
+
+#include "forms/BudgetFilter.h"
+#include "forms/BudgetLayout.h"
+
+#include <optional>
+#include <vector>
+
+class TRowCursor;
+
+// budgmoney, duemoney and balamoney; nullopt is NULL.
+struct TBudgetAmounts {
+    std::optional<double> BudgMoney, DueMoney, BalaMoney;
+};
+// Equal to the cent, NULL equal only to NULL.
+bool SameAmounts(const TBudgetAmounts& a, const TBudgetAmounts& b);
+// The three amounts at that field and the two after it; a value that is no
+// number reads as NaN, which equals nothing.
+TBudgetAmounts AmountsAt(TRowCursor& row, int first);
+// The field's value as a key value.
+TKeyValue KeyValueAt(TRowCursor& row, int field);
+
+struct TListedRow {
+    TKeyValues Key; // in the layout's key order
+    TBudgetAmounts Amounts;
+    int Rows = 1;   // budget rows the row stands for
+};
+
+// What the user ticked: rows as listed, with the layout and the filter they were listed with.
+struct TBudgetSelection {
+    const TBudgetLayout* Layout = nullptr;
+    TBudgetFilter Filter;
+    std::vector<TListedRow> Rows;
+};
+
+class TBudgetListedRows {
+public:
+    TBudgetListedRows(const TBudgetLayout& layout, TBudgetFilter filter);
+
+    const TBudgetLayout& Layout() const { return *FLayout; }
+    const TBudgetFilter& Filter() const { return FFilter; }
+    int Count() const { return static_cast<int>(FRows.size()); }
+
+    // Keeps the cursor's current row: the list fill's hook for every row read.
+    void Read(TRowCursor& row);
+    // The rows at those places of the order read; places outside it (a
+    // totals row) are left out.
+    TBudgetSelection Selection(const std::vector<int>& places) const;
+
+private:
+    const TBudgetLayout* FLayout;
+    TBudgetFilter FFilter;
+    std::vector<TListedRow> FRows;
+    std::vector<int> FKeyFields; // resolved at the first row
+    int FAmountFields[3] = {-1, -1, -1};
+    int FRowsField = -1;
+};
