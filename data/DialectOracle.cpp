@@ -1,4 +1,4 @@
-#include "data/SqlDialects.h"
+#include "data/FamilyDialects.h"
 
 std::string TOracleDialect::Decode(const std::string& expression, const std::vector<std::string>& values) const
 {

@@ -1,4 +1,4 @@
-#include "data/SqlDialects.h"
+#include "data/FamilyDialects.h"
 
 // A VALUES list, which the planner hashes: a plain list of rows is expanded
 // into one OR branch per row, read for every candidate row (1,400 groups over

@@ -1,4 +1,4 @@
-#include "data/SqlDialects.h"
+#include "data/FamilyDialects.h"
 
 // SQLite reads a parenthesised list of row values on the right of IN as one
 // row value ("row value misused"); a VALUES list is what it compares with.

@@ -1,4 +1,4 @@
-#include "data/SqlDialects.h"
+#include "data/FamilyDialects.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "data/SqlDialect.h"
 
-#include "data/SqlDialects.h"
+#include "data/FamilyDialects.h"
 
 #include "platform/core/Exception.h"
 #include "platform/db/ADO.h"

@@ -1,7 +1,8 @@
 #pragma once
 // The SQL that differs between the database families the module runs on.
-// One stateless object per family; DialectOf picks it from the platform's
-// classification of the connection's provider. Every text a member writes is
+// The interface the module builds its statements with: one stateless object
+// per family, which DialectOf picks from the connection's database family
+// (chosen by the platform once per connection). Every text a member writes is
 // SQL written by the caller or fixed here, never a value: values stay bound.
 
 #include <cstddef>

@@ -7,5 +7,5 @@
 #include "data/untDefSql.h"
 #include "data/untFieldValue.h"
 #include "data/SqlDialect.h"
-#include "data/untSqlDialect.h"
+#include "data/ProviderNameTests.h"
 #include "data/untSqlFunctions.h"

@@ -47,7 +47,9 @@ public:
     void SetConnectionString(const std::string& text);
     // The provider as written in the connection string ("" when none is named).
     std::string Provider() const;
-    // The family of that provider (Unknown when none or an unmapped one is named).
+    // The family of that provider (Unknown when none or an unmapped one is
+    // named), chosen when the string is set; it decides the engine's
+    // behaviour here and the module's SQL dialect.
     TProviderFamily ProviderFamily() const;
 
     // When true and LoginPresenter is set, Open asks for user name and password.
@@ -74,11 +76,21 @@ public:
     // EDatabaseError when none is active; when the commit fails the
     // transaction is rolled back. When the connection was lost during the
     // transaction, nothing of it was saved: EDatabaseError with ConnectionLost().
+    // When the engine has ended the transaction (EngineInTransaction) or a
+    // statement of it failed on PostgreSQL (not rolled back to a savepoint),
+    // nothing is committed: EDatabaseError.
     void CommitTrans();
     // Ends the transaction unsaved; nothing to do when none is active.
     void RollbackTrans();
     // A transaction is active on the calling thread (also one whose connection was lost).
     bool InTransaction() const;
+    // The engine's own account of that transaction: still open. False when
+    // none was begun on this thread, its connection was lost, or the engine
+    // ended it after an error (SQLite does on a full disk, an I/O error or
+    // out of memory; SQL Server on some errors). Asked after any error inside
+    // a transaction before anything else runs in it: whatever runs once the
+    // engine has ended it runs in autocommit.
+    bool EngineInTransaction() const;
 
     // The ODBC driver that a mapped provider (e.g. "SQLOLEDB", letter case
     // ignored) uses. The defaults are the vendors' usual driver names.

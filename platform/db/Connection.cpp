@@ -4,8 +4,6 @@
 #include "platform/core/Secrets.h"
 #include "platform/db/ConnectionState.h"
 #include "platform/db/ConnectionString.h"
-#include "platform/db/DriverErrors.h"
-#include "platform/db/Session.h"
 #include "platform/ui/Application.h"
 
 #include <QSqlDatabase>
@@ -114,6 +112,15 @@ void TADOConnection::SetConnectionString(const std::string& text)
 {
     Close();
     FImpl->ConnectionString = text;
+    TProviderFamily kind = TProviderFamily::Unknown;
+    try {
+        kind = ProviderFamilyOf(Provider());
+    } catch (const EDatabaseError&) {
+        // A malformed string is refused at Open.
+    }
+    std::lock_guard<std::mutex> lock(FImpl->Lock);
+    FImpl->Kind = kind;
+    FImpl->Family = &DatabaseFamily(kind);
 }
 
 std::string TADOConnection::Provider() const
@@ -123,7 +130,8 @@ std::string TADOConnection::Provider() const
 
 TProviderFamily TADOConnection::ProviderFamily() const
 {
-    return ProviderFamilyOf(Provider());
+    std::lock_guard<std::mutex> lock(FImpl->Lock);
+    return FImpl->Kind;
 }
 
 bool TADOConnection::Connected() const
@@ -183,7 +191,11 @@ void TADOConnection::Open()
     AddLogSecret(credentials.Password);
     if (!QSqlDatabase::isDriverAvailable(Q(settings.QtDriver)))
         throw EDatabaseError("The database driver " + settings.QtDriver + " is not installed");
-    CheckDatabaseFile(settings);
+    const TDatabaseFamily& family = [this]() -> const TDatabaseFamily& {
+        std::lock_guard<std::mutex> lock(FImpl->Lock);
+        return *FImpl->Family;
+    }();
+    family.CheckBeforeConnect(settings);
 
     uint64_t generation;
     {
@@ -195,14 +207,15 @@ void TADOConnection::Open()
     TDriverError driver;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(Q(settings.QtDriver), Q(name));
-        Configure(db, settings);
+        AttachFamily(db, family);
+        family.Configure(db, settings);
         const auto started = std::chrono::steady_clock::now();
         if (!db.open()) {
-            driver = DriverErrorOf(db, db.lastError(), nullptr);
+            driver = family.ErrorOf(db, db.lastError(), nullptr);
             error = ConnectFailure(HideSecret(db.lastError().text().toStdString(), settings.Password), driver,
                                    settings.Limits, std::chrono::steady_clock::now() - started);
         } else
-            error = ApplySessionSettings(db, settings.Limits);
+            error = family.ApplySessionSettings(db, settings.Limits);
         if (!error.empty())
             db.close();
     }
@@ -219,8 +232,6 @@ void TADOConnection::Open()
         if (FImpl->Dropped)
             dropped = FImpl->QtName;
         FImpl->QtName = name;
-        FImpl->QtDriver = settings.QtDriver;
-        FImpl->Savepoints = settings.Savepoints;
         FImpl->Limits = settings.Limits;
         FImpl->Connected = true;
         FImpl->Dropped = false;
@@ -345,6 +356,7 @@ std::string TConnectionLink::OpenThreadConnection(const char* user) const
     }
     std::string name;
     TTimeLimits limits;
+    const TDatabaseFamily* family;
     {
         std::lock_guard<std::mutex> lock(state.Lock);
         if (!state.Alive)
@@ -356,15 +368,17 @@ std::string TConnectionLink::OpenThreadConnection(const char* user) const
         Clones.Forget(state.Serial);
         name = state.QtName + ".t" + std::to_string(Clones.ThreadSerial);
         // Under the lock, so that the original is not removed meanwhile.
-        QSqlDatabase::cloneDatabase(Q(state.QtName), Q(name));
+        QSqlDatabase clone = QSqlDatabase::cloneDatabase(Q(state.QtName), Q(name));
+        AttachFamily(clone, *state.Family);
         Clones.Add(state.Serial, state.Generation, name);
         limits = state.Limits;
+        family = state.Family;
     }
     QSqlDatabase db = QSqlDatabase::database(Q(name), false);
-    std::string error = db.open() ? ApplySessionSettings(db, limits) : db.lastError().text().toStdString();
+    std::string error = db.open() ? family->ApplySessionSettings(db, limits) : db.lastError().text().toStdString();
     if (!error.empty()) {
         // The connection was there for the owning thread: the server has gone away since.
-        TDriverError driver = DriverErrorOf(db, db.lastError(), nullptr);
+        TDriverError driver = family->ErrorOf(db, db.lastError(), nullptr);
         driver.ConnectionLost = true;
         db = QSqlDatabase();
         Clones.Forget(state.Serial);

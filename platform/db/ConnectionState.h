@@ -3,7 +3,7 @@
 // and the calling thread's transaction on it. Internal to the platform library.
 
 #include "platform/db/ADO.h"
-#include "platform/db/Providers.h"
+#include "platform/db/DatabaseFamily.h"
 
 #include <cstdint>
 #include <mutex>
@@ -21,8 +21,8 @@ struct TADOConnection::TImpl {
     uint64_t Generation = 0;  // counts the openings
     std::string QtName;       // the creating thread's Qt connection while connected; when dropped,
                               // kept closed for the other threads to clone
-    std::string QtDriver;     // of the last opening
-    TSavepointSql Savepoints; // of the last opening
+    TProviderFamily Kind = TProviderFamily::Unknown; // of the connection string
+    const TDatabaseFamily* Family = &DatabaseFamily(TProviderFamily::Unknown); // of the connection string
     TTimeLimits Limits;       // of the last opening
 
     TImpl();

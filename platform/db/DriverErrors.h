@@ -6,14 +6,10 @@
 #include <string>
 
 class QSqlDatabase;
-class QSqlError;
 class QSqlQuery;
 
-// The driver's account of an error on a connection; query, when given, is the
-// statement that failed (ODBC keeps its diagnostics there).
-TDriverError DriverErrorOf(const QSqlDatabase& db, const QSqlError& error, const QSqlQuery* query);
-
-// What a PostgreSQL SQLSTATE and a SQLite (extended) result code tell.
+// What a PostgreSQL SQLSTATE and a SQLite (extended) result code tell
+// (busy, connection lost); each in its family's file.
 TDriverError PostgresDriverError(const std::string& sqlState);
 TDriverError SqliteDriverError(int resultCode);
 

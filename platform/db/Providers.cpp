@@ -246,7 +246,6 @@ TDriverSettings MapProvider(const TConnectionProperties& properties, const TCred
         settings.QtDriver = "QODBC";
         settings.DatabaseName = text;
         settings.Password = credentials.Password;
-        settings.Savepoints = {"SAVE TRANSACTION %s", nullptr, "ROLLBACK TRANSACTION %s"};
         return settings;
     }
     case TProviderFamily::Oracle:
@@ -257,10 +256,6 @@ TDriverSettings MapProvider(const TConnectionProperties& properties, const TCred
         settings.QtDriver = "QODBC";
         settings.DatabaseName = text;
         settings.Password = credentials.Password;
-        if (provider.Family == TProviderFamily::Oracle)
-            settings.Savepoints.Release = nullptr;
-        else
-            settings.Savepoints = {nullptr, nullptr, nullptr};
         return settings;
     }
     case TProviderFamily::Unknown:

@@ -23,7 +23,6 @@ struct TDriverSettings {
     int Port = -1;
     std::string UserName;
     std::string Password;     // also inside DatabaseName for ODBC
-    TSavepointSql Savepoints;
     TTimeLimits Limits;
 };
 

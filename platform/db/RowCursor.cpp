@@ -2,7 +2,7 @@
 
 #include "platform/db/ADO.h"
 #include "platform/db/CursorSource.h"
-#include "platform/db/DriverHandle.h"
+#include "platform/db/DatabaseFamily.h"
 
 #include <string>
 #include <vector>
@@ -52,12 +52,7 @@ TRowCursor::TRowCursor(TADOConnection* connection, const std::string& sql, const
         if (TStreamingMark::Streaming(name))
             throw EDatabaseError("TRowCursor: the connection is still reading the rows of a list");
         FSource.reset();
-        if (const void* sqlite = DriverHandle(name, {"sqlite3*"}))
-            FSource = OpenSqliteCursor(sqlite, sql, params);
-        else if (const void* pg = DriverHandle(name, {"PGconn*", "pg_conn*"}))
-            FSource = OpenPgCursor(pg, name, sql, params);
-        if (!FSource)
-            FSource = OpenQtCursor(name, sql, params);
+        FSource = FamilyOf(name).OpenCursor(name, sql, params);
     });
 }
 

@@ -1,11 +1,7 @@
 #include "platform/db/Transaction.h"
 
 #include "platform/db/ConnectionState.h"
-#include "platform/db/DriverErrors.h"
 #include "platform/db/Statement.h"
-
-#include <QSqlDatabase>
-#include <QSqlError>
 
 #include <map>
 
@@ -14,22 +10,9 @@ namespace {
 // This thread's transactions, by connection serial.
 thread_local std::map<uint64_t, TThreadTransaction> Transactions;
 
-QSqlDatabase Database(const std::string& name)
+void Control(const std::string& name, TTransactionControl what)
 {
-    return QSqlDatabase::database(QString::fromStdString(name), false);
-}
-
-// Runs a transaction statement: ODBC through the driver's own calls, the
-// others as SQL.
-void Control(const std::string& name, const char* sql, bool (QSqlDatabase::*odbc)(), const char* who)
-{
-    QSqlDatabase db = Database(name);
-    if (db.driverName() != "QODBC") {
-        RunStatement(name, sql, {}, who).finish();
-        return;
-    }
-    if (!(db.*odbc)())
-        throw EDatabaseError(db.lastError().text().toStdString(), DriverErrorOf(db, db.lastError(), nullptr));
+    FamilyOf(name).Control(name, what);
 }
 
 std::string Named(const char* pattern, int depth)
@@ -37,6 +20,11 @@ std::string Named(const char* pattern, int depth)
     std::string text = pattern;
     text.replace(text.find("%s"), 2, "sp" + std::to_string(depth));
     return text;
+}
+
+EDatabaseError EndedTransactionError()
+{
+    return EDatabaseError("The database has ended the transaction; nothing of it was saved");
 }
 
 TConnectionLink LinkTo(TADOConnection& connection)
@@ -80,8 +68,7 @@ void TADOConnection::BeginTrans()
     try {
         // Nothing is done yet: a lost connection is opened again and the start tried once more.
         LinkTo(*this).Run("BeginTrans", TStatementKind::Read, [&](const std::string& name) {
-            const bool sqlite = Database(name).driverName() == "QSQLITE";
-            Control(name, sqlite ? "BEGIN IMMEDIATE" : "BEGIN", &QSqlDatabase::transaction, "BeginTrans");
+            Control(name, TTransactionControl::Begin);
             used = name;
         });
     } catch (const EDatabaseError& e) {
@@ -101,9 +88,13 @@ void TADOConnection::CommitTrans()
         EndThreadTransaction(FImpl->Serial);
         throw LostTransactionError();
     }
+    if (!EngineInTransaction()) {
+        EndThreadTransaction(FImpl->Serial);
+        throw EndedTransactionError();
+    }
     try {
         LinkTo(*this).Run("CommitTrans", TStatementKind::Write, [](const std::string& name) {
-            Control(name, "COMMIT", &QSqlDatabase::commit, "CommitTrans");
+            Control(name, TTransactionControl::Commit);
         });
     } catch (const EDatabaseError&) {
         RollbackTrans();
@@ -123,7 +114,7 @@ void TADOConnection::RollbackTrans()
         return; // the server rolled it back when the connection went
     try {
         LinkTo(*this).Run("RollbackTrans", TStatementKind::Write, [](const std::string& name) {
-            Control(name, "ROLLBACK", &QSqlDatabase::rollback, "RollbackTrans");
+            Control(name, TTransactionControl::Rollback);
         });
     } catch (const EDatabaseError& e) {
         if (!e.ConnectionLost())
@@ -134,6 +125,14 @@ void TADOConnection::RollbackTrans()
 bool TADOConnection::InTransaction() const
 {
     return ThreadTransaction(FImpl->Serial) != nullptr;
+}
+
+bool TADOConnection::EngineInTransaction() const
+{
+    TThreadTransaction* transaction = ThreadTransaction(FImpl->Serial);
+    if (!transaction || transaction->Lost)
+        return false;
+    return FamilyOf(transaction->QtName).TransactionOpen(transaction->QtName);
 }
 
 TTransaction::TTransaction(TADOConnection& connection) : FConnection(connection)
@@ -163,10 +162,14 @@ TSavepoint::TSavepoint(TADOConnection& connection) : FConnection(connection)
     TThreadTransaction* transaction = ThreadTransaction(FConnection.FImpl->Serial);
     if (!transaction)
         throw EDatabaseError("A savepoint needs an active transaction");
+    // In autocommit a savepoint would begin a transaction of its own and its
+    // release commit it.
+    if (!FConnection.EngineInTransaction())
+        throw EndedTransactionError();
     TSavepointSql sql;
     {
         std::lock_guard<std::mutex> lock(FConnection.FImpl->Lock);
-        sql = FConnection.FImpl->Savepoints;
+        sql = FConnection.FImpl->Family->Savepoints();
     }
     if (!sql.Save)
         throw EDatabaseError("The provider of this connection has no savepoints");
@@ -207,10 +210,12 @@ void TSavepoint::End(bool keep)
     if (!transaction || transaction->Savepoints != FDepth)
         throw EDatabaseError("Savepoints end innermost first, inside their transaction");
     transaction->Savepoints = FDepth - 1;
+    if (!FConnection.EngineInTransaction())
+        throw EndedTransactionError();
     TSavepointSql sql;
     {
         std::lock_guard<std::mutex> lock(FConnection.FImpl->Lock);
-        sql = FConnection.FImpl->Savepoints;
+        sql = FConnection.FImpl->Family->Savepoints();
     }
     LinkTo(FConnection).Run("TSavepoint", TStatementKind::Write, [&](const std::string& name) {
         if (!keep)

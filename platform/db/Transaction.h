@@ -25,8 +25,8 @@ private:
 // A nested unit of work: what it did is undone, the transaction goes on.
 class PLATFORM_API TSavepoint {
 public:
-    // EDatabaseError when no transaction is active on this thread, or the
-    // provider has no savepoints.
+    // EDatabaseError when no transaction is active on this thread, the engine
+    // has ended it (EngineInTransaction), or the provider has no savepoints.
     explicit TSavepoint(TADOConnection& connection);
     // Rolls back to the savepoint unless released; never throws.
     ~TSavepoint();
@@ -34,6 +34,7 @@ public:
     TSavepoint& operator=(const TSavepoint&) = delete;
 
     // Keeps what was done since the savepoint as part of the transaction.
+    // Both: EDatabaseError when the engine has ended the transaction meanwhile.
     void Release();
     // Undoes what was done since the savepoint.
     void Rollback();

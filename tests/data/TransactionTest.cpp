@@ -115,6 +115,31 @@ TEST_P(Transactions, MisuseIsRefused)
     EXPECT_EQ(Ids(*Reader, T), "1");
 }
 
+TEST_P(Transactions, TheEngineSaysWhenItHasEndedTheTransaction)
+{
+    EXPECT_FALSE(Writer->EngineInTransaction());
+    TTransaction transaction(*Writer);
+    Insert(*Writer, T, 1);
+    EXPECT_TRUE(Writer->EngineInTransaction());
+    {
+        // A failed statement leaves it open (PostgreSQL: in error, until rolled back to).
+        TSavepoint failing(*Writer);
+        EXPECT_THROW(Insert(*Writer, T, 1), EDatabaseError);
+        EXPECT_TRUE(Writer->EngineInTransaction());
+    }
+    TSavepoint outer(*Writer);
+    Exec(*Writer, "ROLLBACK"); // ended under the platform, as SQLite does on a full disk
+    EXPECT_TRUE(Writer->InTransaction());
+    EXPECT_FALSE(Writer->EngineInTransaction());
+    // Nothing runs on in autocommit: neither a savepoint nor its end.
+    EXPECT_THROW(outer.Release(), EDatabaseError);
+    EXPECT_THROW(TSavepoint inner(*Writer), EDatabaseError);
+    EXPECT_EQ(Ids(*Reader, T), "");
+    EXPECT_THROW(transaction.Commit(), EDatabaseError);
+    EXPECT_FALSE(Writer->InTransaction());
+    EXPECT_EQ(Ids(*Reader, T), "");
+}
+
 TEST_P(Transactions, AWorkerThreadsTransactionRunsOnItsClone)
 {
     Exec(*Writer, "SELECT 1"); // both opened by this thread

@@ -1,8 +1,9 @@
 #pragma once
-// The host's dialect tests on the connection's provider name (read afresh and
-// written to ProviderName at every call), and the two constructs chosen by
-// them. The forms themselves are the dialect objects' (data/SqlDialect.h);
-// everything else asks DialectOf.
+// The host's own dialect functions: tests on the connection's provider name
+// (read afresh and written to ProviderName at every call), and the two
+// constructs chosen by them, for the host's other callers. The forms
+// themselves are the dialect objects' (data/SqlDialect.h); the module's own
+// code asks DialectOf, which follows the platform's database family.
 
 #include "data/untAdoConn.h"
 

@@ -1,6 +1,6 @@
-#include "data/untSqlDialect.h"
+#include "data/ProviderNameTests.h"
 
-#include "data/SqlDialects.h"
+#include "data/FamilyDialects.h"
 
 #include "platform/core/StringList.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// The dialect of each database family. A new family is one class here, its
-// members in a file of its own, and its line in DialectOfFamily.
+// The dialect object of each database family, internal to data/. A new
+// family is one class here, its members in a file of its own, and its line in
+// DialectOfFamily (beside the platform's family object in platform/db).
 
 #include "data/SqlDialect.h"
 

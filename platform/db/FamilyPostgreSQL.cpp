@@ -1,0 +1,106 @@
+// PostgreSQL: a server reached through libpq, lock and statement time limits
+// as session settings, rows streamed in libpq's single-row mode.
+#include "platform/db/DatabaseFamily.h"
+
+#include "platform/db/DriverErrors.h"
+#include "platform/db/DriverHandle.h"
+#include "platform/db/Statement.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+#include <libpq-fe.h>
+
+namespace {
+
+PGconn* Handle(const std::string& connectionName)
+{
+    return static_cast<PGconn*>(const_cast<void*>(DriverHandle(connectionName, {"PGconn*", "pg_conn*"})));
+}
+
+class TPostgresFamily final : public TDatabaseFamily {
+public:
+    void Configure(QSqlDatabase& db, const TDriverSettings& settings) const override
+    {
+        ConfigureServer(db, settings);
+        db.setUserName(QString::fromStdString(settings.UserName));
+        db.setPassword(QString::fromStdString(settings.Password));
+        if (settings.Limits.ConnectSeconds > 0)
+            db.setConnectOptions(
+                QString::fromStdString("connect_timeout=" + std::to_string(settings.Limits.ConnectSeconds)));
+    }
+
+    std::string ApplySessionSettings(QSqlDatabase& db, const TTimeLimits& limits) const override
+    {
+        try {
+            RunStatement(
+                db.connectionName().toStdString(),
+                "SELECT set_config('lock_timeout', :lock, false), set_config('statement_timeout', :command, false)",
+                {{"lock", std::to_string(limits.LockSeconds * 1000)},
+                 {"command", std::to_string(limits.CommandSeconds * 1000)}},
+                "session settings")
+                .finish();
+        } catch (const EDatabaseError& e) {
+            return e.Message();
+        }
+        return {};
+    }
+
+    TDriverError ErrorOf(const QSqlDatabase&, const QSqlError& error, const QSqlQuery*) const override
+    {
+        return PostgresDriverError(error.nativeErrorCode().toStdString());
+    }
+
+    bool ConnectionBroken(const QSqlDatabase& db) const override
+    {
+        PGconn* pg = Handle(db.connectionName().toStdString());
+        return pg && PQstatus(pg) == CONNECTION_BAD;
+    }
+
+    // A transaction in error would end as a rollback that reports success.
+    void Control(const std::string& connectionName, TTransactionControl what) const override
+    {
+        PGconn* pg = Handle(connectionName);
+        if (what == TTransactionControl::Commit && pg && PQtransactionStatus(pg) == PQTRANS_INERROR)
+            throw EDatabaseError("CommitTrans: a statement of the transaction failed; nothing of it was saved");
+        TDatabaseFamily::Control(connectionName, what);
+    }
+
+    // A transaction in error stays open until it is rolled back (to a savepoint).
+    bool TransactionOpen(const std::string& connectionName) const override
+    {
+        PGconn* pg = Handle(connectionName);
+        if (!pg || PQstatus(pg) != CONNECTION_OK)
+            return false;
+        const PGTransactionStatusType status = PQtransactionStatus(pg);
+        return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+    }
+
+    std::unique_ptr<TCursorSource> OpenCursor(const std::string& connectionName, const std::string& sql,
+                                              const TParamValues& params) const override
+    {
+        if (PGconn* pg = Handle(connectionName))
+            if (auto cursor = OpenPgCursor(pg, connectionName, sql, params))
+                return cursor;
+        return TDatabaseFamily::OpenCursor(connectionName, sql, params);
+    }
+};
+
+} // namespace
+
+TDriverError PostgresDriverError(const std::string& sqlState)
+{
+    TDriverError driver;
+    driver.NativeCode = sqlState;
+    driver.SqlState = sqlState;
+    driver.ConnectionLost =
+        sqlState.rfind("08", 0) == 0 || sqlState == "57P01" || sqlState == "57P02" || sqlState == "57P03";
+    driver.Busy = sqlState == "55P03";
+    return driver;
+}
+
+const TDatabaseFamily& PostgresFamily()
+{
+    static const TPostgresFamily family;
+    return family;
+}
