@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Globals.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -20,6 +21,9 @@ constexpr int MaxLayoutHigh = 200;
 constexpr TColor TotalsColor = RGB(200, 200, 255);
 // A fill tells its progress after every so many rows.
 constexpr int ProgressRows = 4096;
+// A fill appends empty rows ahead of their values, at first this many, at most this many at once.
+constexpr int FirstBlockRows = 1024;
+constexpr int MaxBlockRows = 65536;
 const char* const TotalsCaption = "合计";
 
 // Closes the update bracket and resets the cursor however a fill ends.
@@ -81,6 +85,18 @@ private:
     TNextGrid* FGrid;
 };
 
+// Drops the rows appended ahead and never written, however a fill ends.
+class TTrimGuard {
+public:
+    TTrimGuard(TNextGrid* grid, const int& rows) : FGrid(grid), FRows(rows) {}
+    ~TTrimGuard() { FGrid->TruncateRows(FRows); }
+    TTrimGuard(const TTrimGuard&) = delete;
+    TTrimGuard& operator=(const TTrimGuard&) = delete;
+
+private:
+    TNextGrid* FGrid;
+    const int& FRows;
+};
 
 TNxColumn* AddColumn(TNextGrid* grid, const TDTFieldType& definition)
 {
@@ -239,7 +255,8 @@ void TNextGridManager::StreamRows(TNextGrid* grid, TRowCursor& cursor, bool numb
     const int fields = static_cast<int>(FDefinitions.size());
     const int copied = numberRows ? fields - 1 : fields;
     std::vector<int> positions;
-    int reserved = 0;
+    int appended = 0; // the rows begun
+    TTrimGuard trim(grid, appended);
     for (int row = 0; cursor.Next(); ++row) {
         if (row == 0)
             for (const auto& definition : FDefinitions) {
@@ -250,15 +267,16 @@ void TNextGridManager::StreamRows(TNextGrid* grid, TRowCursor& cursor, bool numb
                     while (cursor.Next())
                         ++rows;
                     grid->AddRow(rows);
+                    appended = rows;
                     throw EDatabaseError("Field '" + definition->Name + "' not found");
                 }
                 positions.push_back(position);
             }
-        if (row == reserved) {
-            reserved = reserved ? reserved + reserved / 2 : 1024;
-            grid->ReserveRows(reserved);
+        if (row == grid->RowCount()) {
+            // Rows come in blocks, growing by half; the unused ones go when the rows end.
+            grid->AddRow(row ? std::min(row / 2, MaxBlockRows) : FirstBlockRows);
         }
-        grid->AddRow(1);
+        appended = row + 1;
         for (int i = 0; i < copied; ++i) {
             const int field = positions[static_cast<size_t>(i)];
             double number;

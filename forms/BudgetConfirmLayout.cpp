@@ -219,5 +219,5 @@ void TbfrmBudgetConfirm::BindEvents()
     pmuAll->OnClick = [this](TObject* sender) { pmuAllClick(sender); };
     pmuClear->OnClick = [this](TObject* sender) { pmuClearClick(sender); };
     OnCloseQuery = [this](TObject*, bool& canClose) { canClose = !FWriting; };
-    ngdBudget->OnAfterEdit = [this](TObject*, int, int) { ShowTickedSum(); };
+    ngdBudget->OnAfterEdit = [this](TObject*, int, int row) { TickChanged(row); };
 }

@@ -3,40 +3,79 @@
 #include "platform/grid/NextGrid.h"
 #include "platform/grid/NumberFormat.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const char* const AmountMask = "#,##0.00";
 
-// The sum of an amount column and its display format; a missing column or one that holds texts adds nothing.
-struct TAmount {
-    explicit TAmount(const TNextGrid& grid, const char* name)
-        : Column(As<TNxNumberColumn>(grid.Columns().FindColumn(name)))
-    {
-    }
-    std::string Text() const { return FormatFloat(Column ? Column->FormatMask() : AmountMask, Sum); }
-
-    TNxNumberColumn* Column;
-    double Sum = 0;
-};
+// A missing amount column, or one that holds texts, adds nothing.
+TNxNumberColumn* AmountColumn(const TNextGrid& grid, const char* name)
+{
+    return As<TNxNumberColumn>(grid.Columns().FindColumn(name));
+}
 
 } // namespace
 
-std::string TickedSumText(TNextGrid& grid, int rows)
-{
-    const TNxColumn* tick = grid.Columns().FindColumn("chk");
-    if (!tick)
-        return {};
-    TAmount budget(grid, "budgmoney"), due(grid, "duemoney");
-    int ticked = 0;
-    for (int row = 0; row < rows && row < grid.RowCount(); ++row) {
-        if (grid.Cells(tick->Index(), row) != "True")
-            continue;
-        ++ticked;
-        for (TAmount* amount : {&budget, &due})
-            if (amount->Column)
-                amount->Sum += grid.Cell(amount->Column->Index(), row).AsFloat();
+// The columns a row's tick and amounts are read from, looked up once per call.
+struct TTickColumns {
+    explicit TTickColumns(const TNextGrid& grid)
+        : Tick(grid.Columns().FindColumn("chk")), Budget(AmountColumn(grid, "budgmoney")),
+          Due(AmountColumn(grid, "duemoney"))
+    {
     }
-    if (ticked == 0)
+    bool Ticked(const TNextGrid& grid, int row) const { return Tick && grid.Cells(Tick->Index(), row) == "True"; }
+
+    const TNxColumn* Tick;
+    const TNxNumberColumn* Budget;
+    const TNxNumberColumn* Due;
+};
+
+namespace {
+
+int64_t Cents(TNextGrid& grid, const TNxNumberColumn* column, int row)
+{
+    return column ? std::llround(grid.Cell(column->Index(), row).AsFloat() * 100) : 0;
+}
+
+std::string AmountText(const TNextGrid& grid, const char* name, int64_t cents)
+{
+    const TNxNumberColumn* column = AmountColumn(grid, name);
+    return FormatFloat(column ? column->FormatMask() : AmountMask, static_cast<double>(cents) / 100);
+}
+
+} // namespace
+
+void TTickedSum::Recount(TNextGrid& grid, int rows)
+{
+    FRows = std::min(rows, grid.RowCount());
+    FTicked = 0;
+    FBudget = FDue = 0;
+    const TTickColumns columns(grid);
+    for (int row = 0; row < FRows; ++row)
+        if (columns.Ticked(grid, row))
+            Add(grid, columns, row, 1);
+}
+
+void TTickedSum::RowToggled(TNextGrid& grid, int row)
+{
+    const TTickColumns columns(grid);
+    if (row >= 0 && row < FRows)
+        Add(grid, columns, row, columns.Ticked(grid, row) ? 1 : -1);
+}
+
+void TTickedSum::Add(TNextGrid& grid, const TTickColumns& columns, int row, int sign)
+{
+    FTicked += sign;
+    FBudget += sign * Cents(grid, columns.Budget, row);
+    FDue += sign * Cents(grid, columns.Due, row);
+}
+
+std::string TTickedSum::Text(TNextGrid& grid) const
+{
+    if (FTicked <= 0)
         return {};
-    return "已选" + std::to_string(ticked) + "行，预算金额" + budget.Text() + "，财政金额" + due.Text();
+    return "已选" + std::to_string(FTicked) + "行，预算金额" + AmountText(grid, "budgmoney", FBudget) + "，财政金额" +
+           AmountText(grid, "duemoney", FDue);
 }

@@ -1,11 +1,29 @@
 #pragma once
-// The message strip's line about the ticked rows of the budget list.
+// The message strip's line about the ticked rows of the budget list, kept as
+// rows are ticked: one tick costs the same however long the list is.
 
+#include <cstdint>
 #include <string>
 
 class TNextGrid;
+struct TTickColumns;
 
-// "已选N行，预算金额X，财政金额Y" for the ticked rows among the first rows of
-// the grid, the sums of "budgmoney" and "duemoney" in those columns' display
-// format; empty when none of those rows is ticked.
-std::string TickedSumText(TNextGrid& grid, int rows);
+class TTickedSum {
+public:
+    // Counts the ticked rows among the first rows of the grid afresh (a new
+    // list, every row ticked or cleared at once).
+    void Recount(TNextGrid& grid, int rows);
+    // One row among those counted was ticked or unticked.
+    void RowToggled(TNextGrid& grid, int row);
+    // "已选N行，预算金额X，财政金额Y", the sums of "budgmoney" and "duemoney"
+    // in those columns' display format; empty when no row is ticked.
+    std::string Text(TNextGrid& grid) const;
+
+private:
+    void Add(TNextGrid& grid, const TTickColumns& columns, int row, int sign);
+
+    int FRows = 0;    // the rows counted: the data rows, not the totals
+    int FTicked = 0;
+    // Sums in cents, so that ticking and unticking never drifts.
+    int64_t FBudget = 0, FDue = 0;
+};

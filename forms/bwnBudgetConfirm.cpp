@@ -10,7 +10,6 @@
 #include "forms/BudgetWindowMemory.h"
 #include "forms/DeptTreeSource.h"
 #include "forms/KnownUnit.h"
-#include "forms/TickedSum.h"
 #include "forms/UnitScope.h"
 #include "forms/gunBudget.h"
 
@@ -214,7 +213,16 @@ bool TbfrmBudgetConfirm::AnyRowTicked() const
 void TbfrmBudgetConfirm::ShowTickedSum()
 {
     const int rows = ngdBudget->RowCount();
-    MessageStrip->SetText(TickedSumText(*ngdBudget, IsTotalsRow(rows - 1) ? rows - 1 : rows));
+    FTickedSum.Recount(*ngdBudget, IsTotalsRow(rows - 1) ? rows - 1 : rows);
+    MessageStrip->SetText(FTickedSum.Text(*ngdBudget));
+}
+
+void TbfrmBudgetConfirm::TickChanged(int row)
+{
+    if (row < 0)
+        return ShowTickedSum();
+    FTickedSum.RowToggled(*ngdBudget, row);
+    MessageStrip->SetText(FTickedSum.Text(*ngdBudget));
 }
 
 bool TbfrmBudgetConfirm::IsTotalsRow(int row) const

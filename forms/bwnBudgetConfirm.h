@@ -10,6 +10,7 @@
 #include "forms/BudgetSheetFacts.h"
 #include "forms/BudgetStore.h"
 #include "forms/KnownUnit.h"
+#include "forms/TickedSum.h"
 #include "forms/wnBsTrvTC.h"
 
 #include <memory>
@@ -146,8 +147,10 @@ private:
     // Runs one write of the store with the hourglass and the progress; the
     // list is refreshed afterwards whatever the outcome.
     TBudgetWriteResult RunWrite(const std::function<TBudgetWriteResult(TAdoConn*, const TBudgetProgress&)>& write);
-    // The message strip tells the count and sums of the ticked rows.
+    // The message strip tells the count and sums of the ticked rows, counted
+    // afresh, or after one row's tick changed (row -1: any number of rows).
     void ShowTickedSum();
+    void TickChanged(int row);
     // What the export title and the printed sheet say of the list.
     TBudgetSheetFacts SheetFacts() const;
 
@@ -162,6 +165,7 @@ private:
     std::unique_ptr<TBudgetStore> FStore; // every write of the window
     std::unique_ptr<TNextGridManager, TFree> FGridManager;
     std::unique_ptr<TBudgetListedRows> FListed; // the rows of the latest list as read
+    TTickedSum FTickedSum;
     bool FWriting = false;         // a write is running: no second one, no closing
     TBudgetWriteResult FLastWrite; // of the latest DeleteTickedRows
     std::unique_ptr<TBudgetWindowMemory> FMemory;

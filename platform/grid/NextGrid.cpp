@@ -167,6 +167,26 @@ void TNextGrid::ReserveRows(int count)
         FColumns.Item(i)->ReserveCells(std::max(count, FStoreRows));
 }
 
+void TNextGrid::TruncateRows(int count)
+{
+    count = std::max(count, 0);
+    if (count >= FStoreRows)
+        return;
+    if (!FRowOrder.empty())
+        FRowOrder.erase(std::remove_if(FRowOrder.begin(), FRowOrder.end(), [count](int row) { return row >= count; }),
+                        FRowOrder.end());
+    FStoreRows = count;
+    FRowCount = FRowOrder.empty() ? count : static_cast<int>(FRowOrder.size());
+    if (FSelectedRow >= FRowCount)
+        FSelectedRow = -1;
+    for (int i = 0; i < FColumns.Count(); ++i) {
+        TNxColumn* column = FColumns.Item(i);
+        column->ResizeCells(count);
+        std::erase_if(column->FCellColors, [count](const auto& cell) { return cell.first >= count; });
+    }
+    MarkDirty(dStructure);
+}
+
 void TNextGrid::ClearRows()
 {
     FRowCount = FStoreRows = 0;
@@ -331,17 +351,25 @@ int TNextGrid::UserCheckColumn(int col, bool checked)
 
 TCheckBoxState TNextGrid::ColumnCheckState(int col) const
 {
-    TNxColumn* column = ColumnAt(col);
+    auto* column = dynamic_cast<TNxCheckBoxColumn*>(ColumnAt(col));
     const int rows = FRowCount - FooterRowCount();
-    if (!column || !column->IsCheckBox() || rows == 0)
+    if (!column || rows == 0)
         return cbUnchecked;
     int ticked = 0, boxes = 0;
-    for (int row = 0; row < rows; ++row) {
-        const int store = StoreRow(row);
-        if (store < 0)
-            continue;
-        ++boxes;
-        ticked += column->CellChecked(store) ? 1 : 0;
+    if (rows == DataRowCount() && !Filtered()) {
+        // Every data row is shown: the column's count, less the footer rows, which stay the last store rows.
+        ticked = column->TickedCount();
+        for (int row = rows; row < FStoreRows; ++row)
+            ticked -= column->CellChecked(row) ? 1 : 0;
+        boxes = rows;
+    } else {
+        for (int row = 0; row < rows; ++row) {
+            const int store = StoreRow(row);
+            if (store < 0)
+                continue;
+            ++boxes;
+            ticked += column->CellChecked(store) ? 1 : 0;
+        }
     }
     return ticked == 0 ? cbUnchecked : ticked == boxes ? cbChecked : cbGrayed;
 }

@@ -80,6 +80,10 @@ public:
     // Room for count rows, for appending rows one at a time; at RowCount() or
     // below it gives back the room no row uses.
     void ReserveRows(int count);
+    // Drops the rows stored from count on, in the order added (rows appended
+    // ahead of their values and not needed); nothing when count is not below
+    // the rows stored.
+    void TruncateRows(int count);
     void ClearRows();
 
     TCell Cell(int col, int row) { return TCell(*this, col, row); }

@@ -217,6 +217,8 @@ std::string TNxNumberColumn::DisplayText(int row) const
 
 void TNxCheckBoxColumn::ResizeCells(int rows)
 {
+    for (size_t row = static_cast<size_t>(rows); row < FTicks.size(); ++row)
+        FTicked -= FTicks[row] ? 1 : 0;
     ResizeCellVector(FTicks, static_cast<size_t>(rows), false);
 }
 
@@ -227,5 +229,8 @@ void TNxCheckBoxColumn::ReserveCells(int rows)
 
 void TNxCheckBoxColumn::SetCellText(int row, std::string_view text)
 {
-    FTicks[static_cast<size_t>(row)] = text.size() == 4 && LowerCaseAscii(std::string(text)) == "true";
+    const bool ticked = text.size() == 4 && LowerCaseAscii(std::string(text)) == "true";
+    auto tick = FTicks[static_cast<size_t>(row)];
+    FTicked += (ticked ? 1 : 0) - (tick ? 1 : 0);
+    tick = ticked;
 }

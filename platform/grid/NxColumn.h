@@ -163,11 +163,17 @@ class PLATFORM_API TNxCheckBoxColumn : public TNxColumn {
 public:
     using TNxColumn::TNxColumn;
     bool IsCheckBox() const override { return true; }
+    // The ticked cells of every row, kept as cells change.
+    int TickedCount() const { return FTicked; }
 
 protected:
     void ResizeCells(int rows) override;
     void ReserveCells(int rows) override;
-    void ClearCells() override { std::vector<bool>().swap(FTicks); }
+    void ClearCells() override
+    {
+        std::vector<bool>().swap(FTicks);
+        FTicked = 0;
+    }
     std::string CellText(int row) const override { return CellChecked(row) ? "True" : "False"; }
     double CellFloat(int row) const override { return CellChecked(row) ? 1 : 0; }
     void SetCellText(int row, std::string_view text) override;
@@ -177,6 +183,12 @@ protected:
 
 private:
     friend class TNextGrid;
-    void Toggle(int row) { FTicks[static_cast<size_t>(row)].flip(); }
+    void Toggle(int row)
+    {
+        auto tick = FTicks[static_cast<size_t>(row)];
+        FTicked += tick ? -1 : 1;
+        tick.flip();
+    }
     std::vector<bool> FTicks; // one bit per cell
+    int FTicked = 0;
 };

@@ -376,6 +376,37 @@ TEST_F(GridFooterTest, FooterScrollsSidewaysWithTheBody)
     EXPECT_EQ(Footer().horizontalHeader()->offset(), View().horizontalHeader()->offset());
 }
 
+// The header box is kept from a running count: every way a tick changes must move it.
+TEST_F(GridFooterTest, HeaderBoxFollowsEveryWayATickChanges)
+{
+    Grid->SetCells(2, 3, "True"); // the footer row's tick never counts
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbUnchecked);
+    for (int row = 0; row < 3; ++row)
+        Grid->SetCells(2, row, row == 1 ? "TRUE" : "true");
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbChecked);
+    Grid->SetCells(2, 0, "True"); // ticked twice counts once
+    Grid->SortColumn(0, false);
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbChecked);
+    Grid->SetCells(2, 2, "0");
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbGrayed);
+    ASSERT_TRUE(Grid->UserToggleCell(2, 2));
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbChecked);
+
+    Grid->SortColumn(-1, true);
+    Grid->SetCells(2, 1, "False");
+    Grid->TruncateRows(2); // the unticked row goes with the footer row
+    EXPECT_EQ(Grid->RowCount(), 2);
+    Grid->SetFooterRows(0);
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbGrayed);
+    Grid->TruncateRows(1);
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbChecked);
+    Grid->AddRow(2); // new rows come unticked
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbGrayed);
+    Grid->ClearRows();
+    Grid->AddRow(1);
+    EXPECT_EQ(Grid->ColumnCheckState(2), cbUnchecked);
+}
+
 TEST_F(GridFooterTest, HeaderBoxTicksEveryRowTheGridAcceptsAboveTheFooter)
 {
     std::vector<int> after;
