@@ -22,6 +22,8 @@ void ShowUnitUnknown()
 
 void TReadFailures::Report(const std::string& error)
 {
+    if (FQuiet)
+        return;
     if (FTold) {
         if (std::find(FTold->begin(), FTold->end(), error) != FTold->end())
             return;

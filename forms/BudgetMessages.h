@@ -37,6 +37,19 @@ public:
         TReadFailures& FFailures;
     };
 
+    // While it lives nothing is shown: what failed first has told the user already.
+    class TQuiet {
+    public:
+        explicit TQuiet(TReadFailures& failures) : FFailures(failures) { FFailures.FQuiet = true; }
+        ~TQuiet() { FFailures.FQuiet = false; }
+        TQuiet(const TQuiet&) = delete;
+        TQuiet& operator=(const TQuiet&) = delete;
+
+    private:
+        TReadFailures& FFailures;
+    };
+
 private:
     std::optional<std::vector<std::string>> FTold; // set during a round
+    bool FQuiet = false;
 };

@@ -283,6 +283,11 @@ TBudgetWriteResult TbfrmBudgetConfirm::RunWrite(
             result.Error = error.Message();
         }
         progress.End();
+        // A write that lost the connection says so in its box; the list read
+        // after it, which fails as well while no server answers, adds none.
+        std::optional<TReadFailures::TQuiet> quiet;
+        if (result.Outcome == TWriteOutcome::ConnectionLost)
+            quiet.emplace(FReadFailures);
         RefreshBudgetList();
     }
     FWriting = false;

@@ -25,9 +25,13 @@ public:
         ConfigureServer(db, settings);
         db.setUserName(QString::fromStdString(settings.UserName));
         db.setPassword(QString::fromStdString(settings.Password));
+        // Beside the time limit, what Qt's settings cannot carry: a port list, the session attrs.
+        std::string options = settings.ConnectOptions;
         if (settings.Limits.ConnectSeconds > 0)
-            db.setConnectOptions(
-                QString::fromStdString("connect_timeout=" + std::to_string(settings.Limits.ConnectSeconds)));
+            options = "connect_timeout=" + std::to_string(settings.Limits.ConnectSeconds) +
+                      (options.empty() ? "" : ";" + options);
+        if (!options.empty())
+            db.setConnectOptions(QString::fromStdString(options));
     }
 
     std::string ApplySessionSettings(QSqlDatabase& db, const TTimeLimits& limits) const override

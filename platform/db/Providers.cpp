@@ -2,6 +2,7 @@
 
 #include "platform/core/StringList.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/PgServers.h"
 #include "platform/db/ProviderFamily.h"
 
 #include <map>
@@ -74,14 +75,7 @@ std::string Required(const TConnectionProperties& properties, const char* key, c
 int PortOf(const TConnectionProperties& properties)
 {
     std::string text = properties.Value("Port");
-    if (text.empty())
-        return -1;
-    int port = 0;
-    if (text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos)
-        port = std::stoi(text);
-    if (port < 1 || port > 65535)
-        throw EDatabaseError("The Port of the connection string is not a port number");
-    return port;
+    return text.empty() ? -1 : PortNumber(text);
 }
 
 std::string Braced(const std::string& value)
@@ -222,8 +216,12 @@ TDriverSettings MapProvider(const TConnectionProperties& properties, const TCred
         return settings;
     case TProviderFamily::PostgreSQL:
         settings.QtDriver = "QPSQL";
-        settings.HostName = properties.Value("Data Source");
-        settings.Port = PortOf(properties);
+        {
+            const TPgServers servers = PgServersOf(properties);
+            settings.HostName = servers.Hosts;
+            settings.Port = servers.Port;
+            settings.ConnectOptions = servers.ConnectOptions;
+        }
         settings.DatabaseName = properties.Value("Initial Catalog");
         settings.UserName = credentials.UserName;
         settings.Password = credentials.Password;

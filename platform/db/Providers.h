@@ -23,6 +23,7 @@ struct TDriverSettings {
     int Port = -1;
     std::string UserName;
     std::string Password;     // also inside DatabaseName for ODBC
+    std::string ConnectOptions; // QPSQL: libpq keywords beside the time limit (a port list, the session attrs)
     TTimeLimits Limits;
 };
 

@@ -63,6 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
                     TBadString{"Provider=MSDASQL;Password=s3cret", "neither a DSN nor a Driver"},
                     TBadString{"Provider=SQLOLEDB;Password=s3cret", "has no Data Source"},
                     TBadString{"Provider=PostgreSQL;Port=80x;Password=s3cret", "not a port number"},
+                    TBadString{"Provider=PostgreSQL;Data Source=a,b;Port=1,2,3;Password=s3cret",
+                               "names 2 servers in its Data Source and 3 ports in its Port"},
+                    TBadString{"Provider=PostgreSQL;Port=1,2;Password=s3cret",
+                               "names 0 servers in its Data Source and 2 ports"},
+                    TBadString{"Provider=PostgreSQL;Data Source=a,,b;Password=s3cret",
+                               "Data Source of the connection string has an empty element"},
+                    TBadString{"Provider=PostgreSQL;Data Source=a,b;Port=1,0;Password=s3cret", "not a port number"},
+                    TBadString{"Provider=PostgreSQL;Target Session Attrs=writable;Password=s3cret",
+                               "Target Session Attrs of the connection string is not one of"},
                     TBadString{"Provider=PostgreSQL;Lock Timeout=soon;Password=s3cret",
                                "Lock Timeout of the connection string is not a number of seconds"},
                     TBadString{"", "no connection string"}));
@@ -116,6 +125,20 @@ TEST(ProviderMapping, PostgreSqlCarriesHostPortAndCredentials)
     EXPECT_EQ(settings.Port, 5433);
     EXPECT_EQ(settings.UserName, "kv");
     EXPECT_EQ(settings.Password, "p;w");
+}
+
+// Several servers go to libpq as its lists: the hosts through Qt's host
+// setting, the ports and the session attrs as connect options.
+TEST(ProviderMapping, PostgreSqlTakesSeveralServers)
+{
+    TDriverSettings settings = Map("Provider=PostgreSQL;Data Source=10.0.0.5, 10.0.0.6;Port=5433,5434;"
+                                   "Target Session Attrs=Read-Write");
+    EXPECT_EQ(settings.HostName, "10.0.0.5,10.0.0.6");
+    EXPECT_EQ(settings.Port, -1);
+    EXPECT_EQ(settings.ConnectOptions, "port=5433,5434;target_session_attrs=read-write");
+    settings = Map("Provider=PostgreSQL;Data Source=h1,h2;Port=5433");
+    EXPECT_EQ(settings.Port, 5433); // one port for every server
+    EXPECT_EQ(settings.ConnectOptions, "");
 }
 
 TEST(ProviderMapping, OdbcDriverNameIsASetting)

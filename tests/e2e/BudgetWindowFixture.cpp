@@ -255,6 +255,13 @@ std::vector<std::vector<std::string>> BudgetWindowTest::Select(const std::string
 
 void BudgetWindowTest::ReopenTestConnection()
 {
+    if (GetParam() == TWindowBackend::PostgreSQL) {
+        QSqlDatabase::database(FConnectionName, false).close();
+        QSqlDatabase::removeDatabase(FConnectionName);
+        QString error;
+        EXPECT_TRUE(OpenPg(FConnectionName, WithDatabase(PgAdminString(), FPgDatabase), &error)) << error.toStdString();
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
     db.close();
     EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();

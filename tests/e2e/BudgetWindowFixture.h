@@ -76,7 +76,8 @@ protected:
     std::map<int, std::string> Statuses();
     // Each row of the query's result as texts; fails the test when it fails.
     std::vector<std::vector<std::string>> Select(const std::string& sql);
-    // Opens the test's connection to the database again (after its server restarted).
+    // Opens the test's connection to the database again (after its server
+    // restarted), on the server PgServer names now.
     void ReopenTestConnection();
     // Another connection of that name to the test database, for a session of the test's own.
     bool OpenSecondConnection(const QString& name);

@@ -70,8 +70,9 @@ TEST_P(ServerRestartTest, NothingIsWrittenWhileTheServerIsAwayAndTheNextActionWo
 
     Server->Stop();
     Click("tbtnConfirm");
-    EXPECT_TRUE(Told(Messages(), "未保存任何数据")) << Texts(Messages());
-    EXPECT_TRUE(Told(Messages(), "读取预算数据失败：")) << Texts(Messages());
+    // One box: the list read after the write, which fails too, tells nothing more.
+    ASSERT_EQ(Messages().size(), 1u) << Texts(Messages());
+    EXPECT_EQ(Messages()[0].Text, "数据库连接已断开，未保存任何数据。");
     EXPECT_EQ(Rows(), 0);
     EXPECT_FALSE(Get<TToolButton>("tbtnConfirm")->Enabled());
     const size_t told = Messages().size();
