@@ -37,6 +37,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -57,15 +58,22 @@
 namespace {
 
 DemoSize BenchSize{10000, 100000, 1};
+// --million FILE: a SQLite demo database of about 1,000,000 budget rows (budget-demo-db).
+QString MillionSource;
 const DemoSize SmallSize{10, 100, 1};
 // Six regions of units: the user's one holds a sixth of the rows.
 const DemoSize WideSize{10000, 600000, 1};
 constexpr int TickedRows = 1000;
+// Ticks one by one, over the first rows of a list of TickListRows or more.
+constexpr int TickSteps = 10000, TickListRows = 1000;
+// Budget rows of the database whose top node lists TickListRows unconfirmed.
+const DemoSize TicksSize{10, 4000, 1};
 
 // Best times of this run, in milliseconds.
 struct TFigures {
-    double Open = 0, OpenSmall = 0, Detail = 0, DetailAlone = 0;
-    int DetailRows = 0;
+    double Open = 0, OpenSmall = 0, Detail = 0, DetailAlone = 0, Ticks = 0, TicksSmall = 0;
+    double Summary = 0, SummaryFloor = 0, SummaryBound = 0, FirstScreen = 0, FirstScreenFloor = 0;
+    int DetailRows = 0, MillionRows = 0;
 };
 
 struct TBackend {
@@ -73,6 +81,9 @@ struct TBackend {
     std::string HostConnection;  // ADO form, for the host
     std::string SmallConnection; // the database of SmallSize
     std::string WideConnection;  // every budget row listed under the top node
+    std::string TicksConnection; // the top node lists TickListRows unconfirmed rows
+    std::string MillionConnection; // --million: every row listed under the top node
+    QString MillionPath;
     QString WidePath;            // SQLite
     QString Driver;              // for resetting rows beside the host
     PgConnectionParams Pg;
@@ -89,7 +100,7 @@ void Best(double& slot, double ms)
 // The host with the budget window, and the script runner that drives it.
 class TBenchHost {
 public:
-    enum TData { dBench, dSmall, dWide };
+    enum TData { dBench, dSmall, dWide, dTicks, dMillion };
     explicit TBenchHost(const TBackend& backend, TData data = dBench) : FBackend(backend)
     {
         THostOptions options;
@@ -97,9 +108,11 @@ public:
         options.DeptClass = "1";
         options.Office = "06";
         options.Year = 2025;
-        options.ConnectionString = data == dSmall  ? backend.SmallConnection
-                                   : data == dWide ? backend.WideConnection
-                                                   : backend.HostConnection;
+        options.ConnectionString = data == dSmall     ? backend.SmallConnection
+                                   : data == dWide    ? backend.WideConnection
+                                   : data == dTicks   ? backend.TicksConnection
+                                   : data == dMillion ? backend.MillionConnection
+                                                      : backend.HostConnection;
         options.PlugInPath = BUDGET_PLUGIN;
         auto presenter = std::make_unique<TScriptPresenter>();
         FPresenter = presenter.get();
@@ -213,12 +226,136 @@ void Refresh(benchmark::State& state, TBackend* backend, const char* layout, con
     state.counters["grid rows"] = rows;
 }
 
+// TickSteps ticks one by one, as the script step ticks a row, on the first
+// TickListRows rows of the top node's detail list: ticked, then unticked.
+void Ticks(benchmark::State& state, TBackend* backend, bool small)
+{
+    TBenchHost host(*backend, small ? TBenchHost::dTicks : TBenchHost::dWide);
+    if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top") ||
+        !host.Step(state, "click rbtnDetail"))
+        return;
+    const int rows = host.Grid() ? host.Grid()->RowCount() - 1 : 0;
+    if (rows < TickListRows) {
+        state.SkipWithError("the top node lists too few rows to tick");
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < TickSteps; ++i)
+            if (!host.Step(state, ((i / TickListRows) % 2 ? "untick " : "tick ") + std::to_string(i % TickListRows)))
+                return;
+        const double ms = timer.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        Best(small ? backend->Figures.TicksSmall : backend->Figures.Ticks, ms);
+    }
+    state.counters["grid rows"] = rows;
+}
+
+// --million: the summary list and the detail list of the top node, which
+// lists every budget row, through the window.
+void MillionList(benchmark::State& state, TBackend* backend, bool detail)
+{
+    TBenchHost host(*backend, TBenchHost::dMillion);
+    if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top"))
+        return;
+    for (auto _ : state) {
+        if (!host.Step(state, detail ? "click rbtnSum" : "click rbtnDetail"))
+            return;
+        QElapsedTimer timer;
+        timer.start();
+        if (!host.Step(state, detail ? "click rbtnDetail" : "click rbtnSum"))
+            return;
+        const double ms = timer.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        Best(detail ? backend->Figures.FirstScreen : backend->Figures.Summary, ms);
+    }
+    state.counters["grid rows"] = host.Grid() ? host.Grid()->RowCount() : 0;
+}
+
+// The statements beside MillionList through sqlite3 alone: the fastest
+// summary over vwBudget for the same rows (grouped by the codes, the names by
+// MIN(), a range on eid), its lower bound grouped over BusiBudget, and the
+// first 50 rows of the window's detail SQL.
+const char* const SummaryFloorSql =
+    "select 0 as chk, '' as NumId, ? as eid, '' as ename, mid, min(mname) as mname, bid, min(bname) as bname, iid, "
+    "min(iname) as iname, bkid, min(bkname) as bkname, ipid, min(ipname) as ipname, sum(duemoney) as duemoney, "
+    "sum(budgmoney) as budgmoney, sum(balamoney) as balamoney, count(*) as budgrows from vwBudget "
+    "where datayear = 2025 and BType = '1' and deptclass = '1' and eid >= '320' and eid < '321' and eid like '320%' "
+    "and status = '0' group by mid, bid, iid, bkid, ipid order by bid, mid, ipid";
+const char* const SummaryBoundSql =
+    "select mid, bid, iid, bkid, ipid, sum(duemoney), sum(budgmoney), sum(balamoney), count(*) from BusiBudget "
+    "where datayear = 2025 and BType = '1' and deptclass = '1' and eid >= '320' and eid < '321' and status = '0' "
+    "group by mid, bid, iid, bkid, ipid";
+
+// The rows the statement gives, at most limit; every value read as text.
+int StepRows(sqlite3* db, const std::string& sql, const std::vector<std::string>& values, int limit,
+             benchmark::State& state)
+{
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        return 0;
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+        sqlite3_bind_text(prepared, static_cast<int>(i) + 1, values[i].c_str(), -1, SQLITE_TRANSIENT);
+    std::string text;
+    int rows = 0;
+    for (; rows < limit && sqlite3_step(prepared) == SQLITE_ROW; ++rows)
+        for (int i = 0; i < sqlite3_column_count(prepared); ++i) {
+            const unsigned char* value = sqlite3_column_text(prepared, i);
+            text.assign(value ? reinterpret_cast<const char*>(value) : "",
+                        static_cast<size_t>(sqlite3_column_bytes(prepared, i)));
+        }
+    sqlite3_finalize(prepared);
+    return rows;
+}
+
+enum class TMillionFloor { Summary, SummaryBound, FirstScreen };
+
+TBudgetSql TopDetailQuery(const std::string& connectionString);
+
+void MillionFloor(benchmark::State& state, TBackend* backend, TMillionFloor which)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(backend->MillionPath.toStdString().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string sql = which == TMillionFloor::Summary ? SummaryFloorSql : SummaryBoundSql;
+    std::vector<std::string> values;
+    if (which == TMillionFloor::Summary)
+        values = {"320"};
+    if (which == TMillionFloor::FirstScreen) {
+        const TBudgetSql query = TopDetailQuery(backend->MillionConnection);
+        const TPositionalText statement = ToPositional(query.Text, TMarkers::Question);
+        sql = statement.Text;
+        for (const std::string& name : statement.Names)
+            for (const TParamValue& param : query.Params)
+                if (SameTextAscii(param.Name, name)) {
+                    values.push_back(param.Value.ToString());
+                    break;
+                }
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        rows = StepRows(db, sql, values, which == TMillionFloor::FirstScreen ? 50 : INT32_MAX, state);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        Best(which == TMillionFloor::Summary        ? backend->Figures.SummaryFloor
+             : which == TMillionFloor::SummaryBound ? backend->Figures.SummaryBound
+                                                    : backend->Figures.FirstScreenFloor,
+             ms);
+    }
+    sqlite3_close(db);
+    state.counters["rows"] = rows;
+}
+
 // The detail list of the top node as the window asks for it after
 // "select-node top" and "click rbtnDetail" with the host's default settings.
-TBudgetSql TopDetailQuery(const TBackend& backend)
+TBudgetSql TopDetailQuery(const std::string& connectionString)
 {
     TAdoConn connection(nullptr);
-    connection.SetConnectionString(backend.WideConnection);
+    connection.SetConnectionString(connectionString);
     TBudgetFilter filter;
     filter.Year = 2025;
     filter.DeptClass = "1";
@@ -233,7 +370,7 @@ TBudgetSql TopDetailQuery(const TBackend& backend)
 // every value copied as text.
 void DetailSqlAlone(benchmark::State& state, TBackend* backend)
 {
-    const TBudgetSql query = TopDetailQuery(*backend);
+    const TBudgetSql query = TopDetailQuery(backend->WideConnection);
     const bool sqlite = backend->Driver == QLatin1String("QSQLITE");
     const TPositionalText statement = ToPositional(query.Text, sqlite ? TMarkers::Question : TMarkers::Numbered);
     std::vector<std::string> values;
@@ -558,6 +695,63 @@ std::string CreateSqlite(const QString& path, const DemoSize& size, bool wide = 
                                                       : std::string();
 }
 
+// Runs the statements on the SQLite file; false (told) when one fails.
+bool ExecSqlite(const QString& path, const std::vector<QString>& statements)
+{
+    ScopedConnection connection(QStringLiteral("QSQLITE"));
+    QString error;
+    if (!connection.OpenSqlite(path, &error)) {
+        std::fprintf(stderr, "bench_window: %s\n", error.toStdString().c_str());
+        return false;
+    }
+    QSqlQuery query(connection.Db());
+    for (const QString& statement : statements)
+        if (!query.exec(statement)) {
+            std::fprintf(stderr, "bench_window: %s\n", query.lastError().text().toStdString().c_str());
+            return false;
+        }
+    return true;
+}
+
+// A database whose top node lists TickListRows unconfirmed detail rows.
+std::string CreateTicksSqlite(const QString& path)
+{
+    const std::string connection = CreateSqlite(path, TicksSize, true);
+    const bool limited = !connection.empty() &&
+                         ExecSqlite(path, {QStringLiteral("update BusiBudget set status = '1' where budgid not in "
+                                                          "(select budgid from BusiBudget where eid like '320%' "
+                                                          "order by budgid limit %1)")
+                                               .arg(TickListRows)});
+    return limited ? connection : std::string();
+}
+
+// --million: a copy of the given SQLite file in which the top node lists
+// every budget row, unconfirmed, of the year, type and class the window lists first.
+std::string CopyMillionSqlite(TBackend& backend, const QTemporaryDir& dir)
+{
+    backend.MillionPath = dir.filePath(QStringLiteral("million.db"));
+    if (!QFile::copy(MillionSource, backend.MillionPath)) {
+        std::fprintf(stderr, "bench_window: cannot copy %s\n", MillionSource.toStdString().c_str());
+        return {};
+    }
+    QElapsedTimer timer;
+    timer.start();
+    if (!ExecSqlite(backend.MillionPath,
+                    {QString::fromLatin1(ListEveryRow) + QStringLiteral(", eid = '320' || substr(eid, 4)"),
+                     QStringLiteral("update pubdept set deptclass = '1'"), QStringLiteral("analyze")}))
+        return {};
+    ScopedConnection connection(QStringLiteral("QSQLITE"));
+    QString error;
+    if (connection.OpenSqlite(backend.MillionPath, &error)) {
+        QSqlQuery count(connection.Db());
+        if (count.exec(QStringLiteral("select count(*) from BusiBudget")) && count.next())
+            backend.Figures.MillionRows = count.value(0).toInt();
+    }
+    std::fprintf(stderr, "bench_window: %s listed under the top node in %.1f s\n", MillionSource.toStdString().c_str(),
+                 timer.elapsed() / 1000.0);
+    return "Provider=SQLite;Data Source=" + backend.MillionPath.toStdString();
+}
+
 bool PrepareSqlite(TBackend& backend, const QTemporaryDir& dir)
 {
     backend.Name = "SQLite";
@@ -567,7 +761,11 @@ bool PrepareSqlite(TBackend& backend, const QTemporaryDir& dir)
     backend.SmallConnection = CreateSqlite(dir.filePath(QStringLiteral("small.db")), SmallSize);
     backend.WidePath = dir.filePath(QStringLiteral("wide.db"));
     backend.WideConnection = CreateSqlite(backend.WidePath, WideSize, true);
-    return !backend.HostConnection.empty() && !backend.SmallConnection.empty() && !backend.WideConnection.empty();
+    backend.TicksConnection = CreateTicksSqlite(dir.filePath(QStringLiteral("ticks.db")));
+    if (!MillionSource.isEmpty())
+        backend.MillionConnection = CopyMillionSqlite(backend, dir);
+    return !backend.HostConnection.empty() && !backend.SmallConnection.empty() && !backend.WideConnection.empty() &&
+           !backend.TicksConnection.empty() && (MillionSource.isEmpty() || !backend.MillionConnection.empty());
 }
 
 // A fresh database of that name and size on the server; its host connection string.
@@ -635,6 +833,27 @@ void Register(TBackend* backend)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark((prefix + "SummaryRefresh").c_str(), Refresh, backend, "rbtnSum", "rbtnDetail")
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    if (!backend->TicksConnection.empty()) {
+        benchmark::RegisterBenchmark((prefix + "Ticks10000On100000Rows").c_str(), Ticks, backend, false)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((prefix + "Ticks10000On1000Rows").c_str(), Ticks, backend, true)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
+    if (!backend->MillionConnection.empty()) {
+        benchmark::RegisterBenchmark((prefix + "MillionSummary").c_str(), MillionList, backend, false)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((prefix + "MillionSummaryFloor").c_str(), MillionFloor, backend,
+                                     TMillionFloor::Summary)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((prefix + "MillionSummaryBound").c_str(), MillionFloor, backend,
+                                     TMillionFloor::SummaryBound)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((prefix + "MillionDetail").c_str(), MillionList, backend, true)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((prefix + "MillionDetailFirst50").c_str(), MillionFloor, backend,
+                                     TMillionFloor::FirstScreen)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
     benchmark::RegisterBenchmark((prefix + "Confirm1000Ticked").c_str(), ConfirmTicked, backend)
         ->Unit(benchmark::kMillisecond)->Iterations(3);
     const struct {
@@ -665,6 +884,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         if (std::string(argv[i]) == "--pg" && i + 1 < argc)
             pg = QString::fromLocal8Bit(argv[++i]);
+        else if (std::string(argv[i]) == "--million" && i + 1 < argc)
+            MillionSource = QString::fromLocal8Bit(argv[++i]);
         else if (std::string(argv[i]) == "--rows" && i + 1 < argc)
             BenchSize.BudgetRows = std::atoi(argv[++i]);
         else
@@ -691,17 +912,25 @@ int main(int argc, char** argv)
     PrintFigures();
     for (const TBackend* backend : {&sqlite, &postgres}) {
         const TFigures& f = backend->Figures;
-        if (backend->Name.empty() || (f.Detail == 0 && f.Open == 0))
+        if (backend->Name.empty())
             continue;
-        std::printf("\n%s, best of 5:\n", backend->Name.c_str());
-        if (f.Detail > 0 && f.DetailAlone > 0) {
-            std::printf("  detail refresh of %d rows %8.1f ms, its SQL through the driver alone %8.1f ms\n",
-                        f.DetailRows, f.Detail, f.DetailAlone);
-            std::printf("  detail refresh / driver alone %.2f\n", f.Detail / f.DetailAlone);
-        }
-        if (f.Open > 0 && f.OpenSmall > 0)
-            std::printf("  open on %d units %.1f ms, on %d units %.1f ms: %.1f ms beyond building the form\n",
-                        BenchSize.Units, f.Open, SmallSize.Units, f.OpenSmall, f.Open - f.OpenSmall);
+        std::printf("\n%s, best times, each beside its floor from this run:\n", backend->Name.c_str());
+        auto line = [](const std::string& name, double ms, double floor) {
+            if (ms > 0 && floor > 0)
+                std::printf("%s: %.1f ms, floor %.1f ms, ratio %.2f\n", name.c_str(), ms, floor, ms / floor);
+        };
+        line("open", f.Open, f.OpenSmall);
+        line("grid fill 100000x33", f.Detail, f.DetailAlone);
+        line("ticks 10000 on 100000 rows", f.Ticks, f.TicksSmall);
+        line("summary list 1000000", f.Summary, f.SummaryFloor);
+        if (f.Summary > 0 && f.SummaryBound > 0)
+            std::printf("  (lower bound, grouped over BusiBudget: %.1f ms, ratio %.2f)\n", f.SummaryBound,
+                        f.Summary / f.SummaryBound);
+        line("detail first screen 1000000", f.FirstScreen, f.FirstScreenFloor);
+        if (f.MillionRows > 0)
+            std::printf("  (the 1000000 figures list %d budget rows; the grid fill %d rows; the open is on %d units "
+                        "beside %d)\n",
+                        f.MillionRows, f.DetailRows, BenchSize.Units, SmallSize.Units);
     }
     return 0;
 }
