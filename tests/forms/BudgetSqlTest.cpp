@@ -31,6 +31,8 @@ struct TDialectCase {
     const char* Pattern;  // of the prefix 3%0_\[
     const char* NodeText;
     const char* Substr;
+    const char* NullSafe;  // mid against :mid
+    const char* EmptyText; // peid holds the empty id
 };
 
 class BudgetSqlTest : public testing::TestWithParam<TDialectCase> {};
@@ -51,6 +53,8 @@ TEST_P(BudgetSqlTest, PrefixMatchesNodeTextsAndSubstring)
     ASSERT_EQ(tree.Params.size(), 1u);
     EXPECT_EQ(tree.Params[0].Value, Variant(dialect.PrefixLikePattern("32_")));
     EXPECT_EQ(DeptTreeSource(dialect, "32", false).Text.find("replaceflag"), std::string::npos);
+    EXPECT_EQ(dialect.NullSafeEqual("mid", ":mid"), c.NullSafe);
+    EXPECT_EQ(dialect.EqualsEmptyText("a.peid"), c.EmptyText);
 
     TBudgetFilter filter;
     filter.DeptPrefix = "320001";
@@ -63,11 +67,16 @@ TEST_P(BudgetSqlTest, PrefixMatchesNodeTextsAndSubstring)
 INSTANTIATE_TEST_SUITE_P(
     Dialects, BudgetSqlTest,
     testing::Values(
-        TDialectCase{"SQLite", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%", "eid || ' ' || ename", "SUBSTRING"},
-        TDialectCase{"PostgreSQL", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%", "eid || ' ' || ename", "SUBSTRING"},
-        TDialectCase{"OraOLEDB.Oracle", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%", "eid || ' ' || ename", "SUBSTR"},
-        TDialectCase{"SQLOLEDB", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\\\[%", "eid + ' ' + ename", "SUBSTRING"},
-        TDialectCase{"Microsoft.Jet.OLEDB.4.0", "eid LIKE :p", "3[%]0[_]\\[[]%", "eid & ' ' & ename", "MID"}),
+        TDialectCase{"SQLite", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%", "eid || ' ' || ename", "SUBSTRING",
+                     "mid IS :mid", "a.peid = ''"},
+        TDialectCase{"PostgreSQL", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%", "eid || ' ' || ename", "SUBSTRING",
+                     "mid IS NOT DISTINCT FROM :mid", "a.peid = ''"},
+        TDialectCase{"OraOLEDB.Oracle", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%", "eid || ' ' || ename", "SUBSTR",
+                     "(mid = :mid OR (mid IS NULL AND :mid IS NULL))", "a.peid IS NULL"},
+        TDialectCase{"SQLOLEDB", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\\\[%", "eid + ' ' + ename", "SUBSTRING",
+                     "(mid = :mid OR (mid IS NULL AND :mid IS NULL))", "a.peid = ''"},
+        TDialectCase{"Microsoft.Jet.OLEDB.4.0", "eid LIKE :p", "3[%]0[_]\\[[]%", "eid & ' ' & ename", "MID",
+                     "(mid = :mid OR (mid IS NULL AND :mid IS NULL))", "a.peid = ''"}),
     [](const testing::TestParamInfo<TDialectCase>& info) {
         std::string name;
         for (char ch : std::string(info.param.Provider))
