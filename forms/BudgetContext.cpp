@@ -1,6 +1,7 @@
 #include "forms/BudgetContext.h"
 
 #include "data/SqlDialect.h"
+#include "data/untAdoConn.h"
 #include "data/untDefSql.h"
 #include "data/untFieldValue.h"
 #include "plugin/PlugInState.h"
@@ -43,7 +44,7 @@ TBudgetContext TBudgetContext::Read()
     try {
         context.SetConnection(DefConnection());
     } catch (...) {
-        context.FConnectionError = std::current_exception();
+        // asked again at the first use
     }
     return context;
 }
@@ -63,15 +64,19 @@ std::string TBudgetContext::UnitPrefix(TUnitPrefix which) const
 
 TAdoConn* TBudgetContext::Connection() const
 {
-    if (FConnectionError)
-        std::rethrow_exception(FConnectionError);
+    if (!FConnection) {
+        TAdoConn* connection = DefConnection();
+        FDialect = &DialectOf(connection);
+        FConnection = connection;
+        if (FWatcher)
+            FWatcher(connection);
+    }
     return FConnection;
 }
 
 const TSqlDialect& TBudgetContext::Dialect() const
 {
-    if (FConnectionError)
-        std::rethrow_exception(FConnectionError);
+    Connection();
     return *FDialect;
 }
 
@@ -79,7 +84,23 @@ void TBudgetContext::SetConnection(TAdoConn* connection)
 {
     FConnection = connection;
     FDialect = &DialectOf(connection);
-    FConnectionError = nullptr;
+    if (FWatcher)
+        FWatcher(connection);
+}
+
+void TBudgetContext::ForgetConnection(const TComponent* connection)
+{
+    if (connection && connection == static_cast<const TComponent*>(FConnection)) {
+        FConnection = nullptr;
+        FDialect = nullptr;
+    }
+}
+
+void TBudgetContext::Watch(std::function<void(TAdoConn*)> watcher)
+{
+    FWatcher = std::move(watcher);
+    if (FWatcher && FConnection)
+        FWatcher(FConnection);
 }
 
 int Utf8Length(const std::string& text)

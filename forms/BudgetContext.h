@@ -2,10 +2,11 @@
 // The host values the budget window works with, read once when the window is
 // created and handed to the units that build its statements.
 
-#include <exception>
+#include <functional>
 #include <string>
 
 class TAdoConn;
+class TComponent;
 class TSqlDialect;
 
 // The prefixes of the user's unit code that the window lists by.
@@ -41,15 +42,22 @@ public:
     bool OwnOfficeRuleApplies() const { return OfficeModeOn() && OwnOfficeRule == 1; }
     std::string UnitPrefix(TUnitPrefix which) const;
 
+    // The one connection of everything that runs SQL for the window, and its
+    // dialect. Without one (none could be reached, or it was forgotten) "Def"
+    // is asked for again; its error propagates.
     TAdoConn* Connection() const;
     const TSqlDialect& Dialect() const;
     // Uses this connection and its dialect.
     void SetConnection(TAdoConn* connection);
+    // The connection is going (the host frees it): the next use asks for "Def" again.
+    void ForgetConnection(const TComponent* connection);
+    // Told of the connection now in use, and of each one taken later.
+    void Watch(std::function<void(TAdoConn*)> watcher);
 
 private:
-    TAdoConn* FConnection = nullptr;
-    const TSqlDialect* FDialect = nullptr;
-    std::exception_ptr FConnectionError;
+    mutable TAdoConn* FConnection = nullptr;
+    mutable const TSqlDialect* FDialect = nullptr;
+    std::function<void(TAdoConn*)> FWatcher;
 };
 
 // Characters of UTF-8 text.

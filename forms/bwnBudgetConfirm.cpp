@@ -57,6 +57,7 @@ void TbfrmBudgetConfirm::FormCreate(TObject* sender)
 {
     inherited::FormCreate(sender);
     FContext = TBudgetContext::Read();
+    FContext.Watch([this](TAdoConn* connection) { connection->FreeNotification(this); });
     FUnit = FindUnit(FContext);
     const bool single = FUnit.Found != TUnitFound::No && IsSingleUnitScope(FContext);
     if (single) {
@@ -67,6 +68,13 @@ void TbfrmBudgetConfirm::FormCreate(TObject* sender)
     FDeptPrefix = FContext.UnitPrefix(single ? TUnitPrefix::OwnUnit : TUnitPrefix::ParentUnit);
     FBudgetManage.reset(Create<TBudgetManage>(nullptr));
     FStore = std::make_unique<TBudgetStore>(TBudgetWriter{FContext.Office, OsUserName(), MachineName()});
+}
+
+void TbfrmBudgetConfirm::Notification(TComponent* component, TOperation operation)
+{
+    inherited::Notification(component, operation);
+    if (operation == opRemove)
+        FContext.ForgetConnection(component);
 }
 
 void TbfrmBudgetConfirm::FormShow(TObject* sender)

@@ -123,6 +123,10 @@ public:
     int DeleteTickedRows();
     void UpdateButtons();
 
+protected:
+    // The host frees the window's connection: the next read or write asks for "Def" again.
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     void CreateCommands();
     void CreateLeftPane();

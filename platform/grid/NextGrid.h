@@ -158,7 +158,8 @@ public:
     // ascending, then descending at the next click.
     void SortColumn(int col, bool ascending);
     // The place among the rows as they were added of the row shown at row
-    // (the same row unless sorted); -1 outside the rows.
+    // (the same row unless sorted or filtered); negative for a subtotal row
+    // and outside the rows.
     int AddedRow(int row) const { return row < 0 || row >= FRowCount ? -1 : StoreRow(row); }
     // -1 when the rows are in the order they were added.
     int SortedColumn() const { return FSortColumn; }

@@ -137,4 +137,23 @@ TEST_F(BudgetWindowFormTest, ClosingFreesTheGridManagerAndTheBudgetTable)
     EXPECT_EQ(Frame->MDIChildCount(), 0);
 }
 
+// The host frees "Def" and registers a new one: the window reads and writes on the new one.
+TEST_F(BudgetWindowFormTest, AFreedConnectionIsAskedForAgain)
+{
+    Exec("create table pubdept (eid text, peid text, leafflag text, ename text, useflag text, replaceflag text)");
+    Exec("insert into pubdept values ('320001', '', '0', 'unit', '1', '0')");
+    Exec("create view vwBudget as select 1 as budgid where 0");
+    Unit->Set(0, "320001");
+    TbfrmBudgetConfirm* window = NewWindow();
+    window->Show();
+    TAdoConn* first = Db->GetConnection("Def");
+    EXPECT_EQ(window->Context().Connection(), first);
+    TObject::Free(first);
+    TAdoConn* second = Db->GetConnection("Def"); // the manager makes a new one
+    window->RefreshBudgetList();
+    EXPECT_EQ(window->Context().Connection(), second);
+    window->Close();
+    App->ProcessMessages();
+}
+
 } // namespace
