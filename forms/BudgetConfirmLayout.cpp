@@ -149,6 +149,8 @@ void TbfrmBudgetConfirm::CreateLeftPane()
     rbtnSum->SetChecked(true);
     rbtnDetail = NewControl<TRadioButton>(this, Panel2, "rbtnDetail", 108, 40, 60, 17);
     rbtnDetail->SetCaption("明细");
+    FLayoutChoices = {{rbtnSum, [](bool) -> const TBudgetLayout& { return SummaryLayout(); }},
+                      {rbtnDetail, DetailLayout}};
 
     rgpShowEid = NewControl<TRadioGroup>(this, Panel1, "rgpShowEid", 0, 95, 231, 41);
     rgpShowEid->SetAlign(alBottom);
@@ -210,7 +212,9 @@ void TbfrmBudgetConfirm::BindEvents()
     mnuDel->OnClick = [this](TObject* sender) { tbtnDelClick(sender); };
     sbtnHindUT->OnClick = [this](TObject* sender) { sbtnHindUTClick(sender); };
     cobBType->OnChange = [this](TObject* sender) { cobBTypeChange(sender); };
-    for (TRadioButton* button : {rbtnSum, rbtnDetail, rbtnNO, rbtnOK})
+    for (const TLayoutChoice& choice : FLayoutChoices)
+        choice.Button->OnClick = [this](TObject* sender) { rbtnNOClick(sender); };
+    for (TRadioButton* button : {rbtnNO, rbtnOK})
         button->OnClick = [this](TObject* sender) { rbtnNOClick(sender); };
     rgpShowEid->OnClick = [this](TObject* sender) { rgpShowEidClick(sender); };
     trvList->OnChange = [this](TObject* sender, TTreeNode* node) { trvListChange(sender, node); };

@@ -142,7 +142,9 @@ void TbfrmBudgetConfirm::rbtnNOClick(TObject*)
 
 void TbfrmBudgetConfirm::InitGridColumns()
 {
-    FLayout = rbtnDetail->Checked() ? &DetailLayout(FContext.OfficeModeOn()) : &SummaryLayout();
+    for (const TLayoutChoice& choice : FLayoutChoices)
+        if (choice.Button->Checked())
+            FLayout = &choice.Layout(FContext.OfficeModeOn());
     FMemory->SaveGrid(*ngdBudget);
     ReleaseGridManager();
     FGridManager.reset(Create<TNextGridManager>(FLayout->Definitions(), "ngdBudget"));

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TBudgetManage;
 class TBudgetWindowMemory;
@@ -164,6 +165,12 @@ private:
     TBudgetContext FContext; // read at creation
     std::string FDeptPrefix;
     std::string FBType;
+    // The layouts the radio buttons choose, each with its button; the checked one is shown.
+    struct TLayoutChoice {
+        TRadioButton* Button;
+        const TBudgetLayout& (*Layout)(bool officeMode);
+    };
+    std::vector<TLayoutChoice> FLayoutChoices;
     const TBudgetLayout* FLayout = &SummaryLayout();
     std::unique_ptr<TBudgetManage, TFree> FBudgetManage;
     std::unique_ptr<TBudgetStore> FStore; // every write of the window
