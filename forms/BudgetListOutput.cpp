@@ -2,6 +2,7 @@
 // file or on paper.
 #include "forms/bwnBudgetConfirm.h"
 
+#include "forms/BudgetFileName.h"
 #include "forms/BudgetMessages.h"
 #include "forms/BudgetSheetFacts.h"
 #include "forms/BudgetWriteProgress.h"
@@ -50,7 +51,7 @@ void TbfrmBudgetConfirm::tbtnExportClick(TObject*)
 {
     if (FWriting)
         return;
-    std::string path = "预算指标确认.xlsx";
+    std::string path = ProposedFileName(DeptPrefix(), SheetFacts(), ".xlsx");
     if (!Application->SaveFileName(SExportTitle, SExportFilter, path))
         return;
     if (ExportFormatOf(path) == TExportFormat::None)
@@ -79,10 +80,10 @@ void TbfrmBudgetConfirm::tbtnPrintClick(TObject*)
 {
     if (FWriting)
         return;
-    std::unique_ptr<TPrintTarget> target = Application->ChoosePrintTarget(SPrintTitle);
+    const TBudgetSheetFacts facts = SheetFacts();
+    std::unique_ptr<TPrintTarget> target = Application->ChoosePrintTarget(SPrintTitle, ProposedFileName(DeptPrefix(), facts, ".pdf"));
     if (!target)
         return;
-    const TBudgetSheetFacts facts = SheetFacts();
     const TGridSheet sheet{"预算指标确认", PrintedFacts(facts), {"经办人", "审核人", "日期"}};
     std::string error;
     bool printed;

@@ -30,7 +30,7 @@ bool TConsolePresenter::SaveFileName(const std::string& title, const std::string
     return false;
 }
 
-std::unique_ptr<TPrintTarget> TConsolePresenter::ChoosePrintTarget(const std::string& title)
+std::unique_ptr<TPrintTarget> TConsolePresenter::ChoosePrintTarget(const std::string& title, const std::string&)
 {
     std::cerr << "error: the print dialog \"" << title << "\" was cancelled (no terminal dialogs)\n";
     return nullptr;

@@ -13,5 +13,5 @@ public:
     void ShowException(const std::string& message) override;
     bool Login(std::string& userName, std::string& password) override;
     bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) override;
-    std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title) override;
+    std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title, const std::string& fileName) override;
 };

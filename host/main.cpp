@@ -12,6 +12,7 @@
 #include "platform/core/Thread.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screenshot.h"
+#include "platform/ui/Translation.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -98,6 +99,7 @@ int main(int argc, char** argv)
         std::cerr << "budget-host: " << error << "\n";
         return 2;
     }
+    LoadToolkitTranslation("zh_CN"); // the window speaks Chinese, so do Qt's dialogs
 
     const bool unattended = !options.ScreenshotFile.empty();
     std::unique_ptr<IPresenter> presenter;

@@ -47,9 +47,9 @@ bool TApplication::SaveFileName(const std::string& title, const std::string& fil
     return FPresenter->SaveFileName(title, filter, path);
 }
 
-std::unique_ptr<TPrintTarget> TApplication::ChoosePrintTarget(const std::string& title)
+std::unique_ptr<TPrintTarget> TApplication::ChoosePrintTarget(const std::string& title, const std::string& fileName)
 {
-    return FPresenter->ChoosePrintTarget(title);
+    return FPresenter->ChoosePrintTarget(title, fileName);
 }
 
 void TApplication::HandleException(TObject* sender)

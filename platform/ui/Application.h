@@ -33,11 +33,14 @@ public:
     // Asks where to save a file: filter lists the offered kinds ("Excel (*.xlsx);;CSV (*.csv)"),
     // path comes in as the proposed name. False when the user cancelled.
     virtual bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) = 0;
-    // Asks where to print (a printer, or a PDF file); nullptr when the user cancelled.
-    virtual std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title) = 0;
+    // Asks where to print (a printer, or a PDF file proposed as fileName); nullptr
+    // when the user cancelled.
+    virtual std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title, const std::string& fileName) = 0;
 };
 
-// Qt message boxes and dialogs.
+// Qt message boxes and dialogs, with their buttons in Chinese. The save and
+// print dialogs are Qt's own; they propose a bare file name in the folder the
+// user last saved into, else the documents folder, else the home folder.
 class PLATFORM_API TDialogPresenter : public IPresenter {
 public:
     using IPresenter::MessageBox;
@@ -46,7 +49,13 @@ public:
     void ShowException(const std::string& message) override;
     bool Login(std::string& userName, std::string& password) override;
     bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) override;
-    std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title) override;
+    std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title, const std::string& fileName) override;
+
+private:
+    // The file name in the folder a dialog starts in; a path with a folder stays.
+    std::string StartPath(const std::string& fileName) const;
+
+    std::string FLastFolder; // where the user last saved
 };
 
 // Records everything shown and answers from a script (for tests and automation).
@@ -69,8 +78,9 @@ public:
     // Answers for the next save and print dialogs, in order (a print goes to
     // that PDF file); when empty the dialog is cancelled.
     std::deque<std::string> Files;
-    // The titles of the save and print dialogs asked.
+    // The titles of the save and print dialogs asked, and the names they proposed.
     std::vector<std::string> FileQuestions;
+    std::vector<std::string> ProposedNames;
 
     using IPresenter::MessageBox;
     int MessageBox(const std::string& text, const std::string& caption, int flags,
@@ -78,7 +88,7 @@ public:
     void ShowException(const std::string& message) override;
     bool Login(std::string& userName, std::string& password) override;
     bool SaveFileName(const std::string& title, const std::string& filter, std::string& path) override;
-    std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title) override;
+    std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title, const std::string& fileName) override;
 };
 
 class PLATFORM_API TApplication : public TComponent {
@@ -105,7 +115,7 @@ public:
     // The presenter's save dialog; false when cancelled.
     bool SaveFileName(const std::string& title, const std::string& filter, std::string& path);
     // The presenter's print dialog; nullptr when cancelled.
-    std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title);
+    std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title, const std::string& fileName);
     // Shows the exception being handled (call inside a catch block) through the presenter.
     void HandleException(TObject* sender);
     void ShowException(const std::exception& error);

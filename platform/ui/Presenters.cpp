@@ -5,12 +5,73 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTextEdit>
+
+#include <filesystem>
 
 namespace {
+
+const struct {
+    QMessageBox::StandardButton Button;
+    const char* Text;
+} ButtonTexts[] = {
+    {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
+const char* const SShowDetails = "显示详细信息";
+const char* const SHideDetails = "隐藏详细信息";
+
+void SetButtonTexts(QMessageBox& box)
+{
+    for (const auto& b : ButtonTexts)
+        if (QAbstractButton* button = box.button(b.Button))
+            button->setText(QString::fromUtf8(b.Text));
+}
+
+void SetButtonTexts(QDialogButtonBox& buttons)
+{
+    buttons.button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons.button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+}
+
+// A message box whose details button has our labels: the box labels it itself
+// when shown and on every click, so ours are set after that.
+class TDetailsBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QList<QAbstractButton*> standard = {button(Ok), button(Cancel), button(Yes), button(No)};
+        for (QPushButton* pushButton : findChildren<QPushButton*>()) {
+            if (standard.contains(pushButton) || FDetails == pushButton)
+                continue;
+            FDetails = pushButton;
+            connect(pushButton, &QPushButton::clicked, this, [this] { LabelDetails(); });
+        }
+        LabelDetails();
+    }
+
+private:
+    void LabelDetails()
+    {
+        if (!FDetails)
+            return;
+        const QTextEdit* details = findChild<QTextEdit*>();
+        const bool shown = details && details->isVisibleTo(this);
+        FDetails->setText(QString::fromUtf8(shown ? SHideDetails : SShowDetails));
+    }
+
+    QPushButton* FDetails = nullptr;
+};
 
 QMessageBox::Icon IconOf(int flags)
 {
@@ -28,7 +89,7 @@ QMessageBox::Icon IconOf(int flags)
 int TDialogPresenter::MessageBox(const std::string& text, const std::string& caption, int flags,
                                  const std::string& detail)
 {
-    QMessageBox box(IconOf(flags), ToQString(caption), ToQString(text), QMessageBox::NoButton,
+    TDetailsBox box(IconOf(flags), ToQString(caption), ToQString(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
     if (!detail.empty())
         box.setDetailedText(ToQString(detail));
@@ -44,6 +105,7 @@ int TDialogPresenter::MessageBox(const std::string& text, const std::string& cap
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    SetButtonTexts(box);
     switch (box.exec()) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;
@@ -56,6 +118,7 @@ void TDialogPresenter::ShowException(const std::string& message)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ToQString(message),
                     QMessageBox::Ok, QApplication::activeWindow());
+    SetButtonTexts(box);
     box.exec();
 }
 
@@ -70,6 +133,7 @@ bool TDialogPresenter::Login(std::string& userName, std::string& password)
     layout->addRow(QStringLiteral("用户名:"), user);
     layout->addRow(QStringLiteral("密码:"), secret);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    SetButtonTexts(*buttons);
     layout->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -82,19 +146,40 @@ bool TDialogPresenter::Login(std::string& userName, std::string& password)
     return true;
 }
 
+std::string TDialogPresenter::StartPath(const std::string& fileName) const
+{
+    if (std::filesystem::path(fileName).has_parent_path())
+        return fileName;
+    QString folder = ToQString(FLastFolder);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return FromQString(QDir(folder).filePath(ToQString(fileName)));
+}
+
 bool TDialogPresenter::SaveFileName(const std::string& title, const std::string& filter, std::string& path)
 {
-    const QString chosen =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQString(title), ToQString(path), ToQString(filter));
-    if (chosen.isEmpty())
+    // Qt's own dialog: a native one would follow the system's language, not the translation.
+    QFileDialog dialog(QApplication::activeWindow(), ToQString(title), ToQString(StartPath(path)), ToQString(filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
+    const QString chosen = dialog.selectedFiles().constFirst();
     path = FromQString(chosen);
+    FLastFolder = FromQString(QFileInfo(chosen).absolutePath());
     return true;
 }
 
-std::unique_ptr<TPrintTarget> TDialogPresenter::ChoosePrintTarget(const std::string& title)
+std::unique_ptr<TPrintTarget> TDialogPresenter::ChoosePrintTarget(const std::string& title, const std::string& fileName)
 {
-    return TPrintTarget::FromDialog(title);
+    std::unique_ptr<TPrintTarget> target =
+        TPrintTarget::FromDialog(title, fileName.empty() ? std::string() : StartPath(fileName));
+    if (target && !target->PdfPath().empty())
+        FLastFolder = std::filesystem::path(target->PdfPath()).parent_path().string();
+    return target;
 }
 
 int TRecordingPresenter::MessageBox(const std::string& text, const std::string& caption, int flags,
@@ -127,6 +212,7 @@ bool TRecordingPresenter::Login(std::string& userName, std::string& password)
 bool TRecordingPresenter::SaveFileName(const std::string& title, const std::string&, std::string& path)
 {
     FileQuestions.push_back(title);
+    ProposedNames.push_back(path);
     if (Files.empty())
         return false;
     path = Files.front();
@@ -134,9 +220,9 @@ bool TRecordingPresenter::SaveFileName(const std::string& title, const std::stri
     return true;
 }
 
-std::unique_ptr<TPrintTarget> TRecordingPresenter::ChoosePrintTarget(const std::string& title)
+std::unique_ptr<TPrintTarget> TRecordingPresenter::ChoosePrintTarget(const std::string& title, const std::string& fileName)
 {
-    std::string path;
+    std::string path = fileName;
     if (!SaveFileName(title, "PDF (*.pdf)", path)) // a descendant's answers too
         return nullptr;
     return TPrintTarget::PdfFile(path);

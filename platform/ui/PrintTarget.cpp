@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 
@@ -34,10 +35,15 @@ std::unique_ptr<TPrintTarget> TPrintTarget::PdfFile(const std::string& path)
     return target;
 }
 
-std::unique_ptr<TPrintTarget> TPrintTarget::FromDialog(const std::string& title)
+std::unique_ptr<TPrintTarget> TPrintTarget::FromDialog(const std::string& title, const std::string& pdfPath)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setPageLayout(SheetLayout);
+    if (!pdfPath.empty()) {
+        printer->setOutputFileName(ToQString(pdfPath)); // which makes the printer a PDF file
+        if (const QString name = QPrinterInfo::defaultPrinterName(); !name.isEmpty())
+            printer->setPrinterName(name);
+    }
     QPrintDialog dialog(printer.get(), QApplication::activeWindow());
     dialog.setWindowTitle(ToQString(title));
     if (dialog.exec() != QDialog::Accepted)

@@ -15,8 +15,9 @@ public:
     // A PDF file at path (through the platform's PDF writer).
     static std::unique_ptr<TPrintTarget> PdfFile(const std::string& path);
     // The print dialog; nullptr when the user cancelled. A printer set to print
-    // into a file whose name ends in .pdf becomes that PDF file.
-    static std::unique_ptr<TPrintTarget> FromDialog(const std::string& title);
+    // into a file whose name ends in .pdf becomes that PDF file; pdfPath is the
+    // file proposed for that (the default printer stays the one chosen).
+    static std::unique_ptr<TPrintTarget> FromDialog(const std::string& title, const std::string& pdfPath);
     ~TPrintTarget();
     TPrintTarget(const TPrintTarget&) = delete;
     TPrintTarget& operator=(const TPrintTarget&) = delete;

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include "platform/ui/TreeView.h"
+
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -169,6 +172,27 @@ TEST_P(ListOutputTest, NamesWithoutTheirKindBecomeWorkbooksAndCancelWritesNothin
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].Text.rfind("导出失败：", 0), 0u) << Messages()[0].Text;
     EXPECT_EQ(Messages()[0].Caption, "Kelvador 7.1-操作确认");
+}
+
+// The export and the print propose the unit code prefix, the layout and the day.
+TEST_P(ListOutputTest, FilesAreProposedUnderUnitLayoutAndDay)
+{
+    AddBudgets({{1, "320001001"}});
+    ASSERT_NE(Open(), nullptr);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char day[16];
+    std::strftime(day, sizeof day, "%Y%m%d", &local);
+    Click("tbtnExport");
+    Choose("rbtnDetail");
+    Click("tbtnPrint");
+    Tree()->SetSelected(Tree()->GetFirstNode());
+    Click("tbtnExport");
+    EXPECT_EQ(Shown->ProposedNames,
+              (std::vector<std::string>{"预算指标确认_320001001_汇总_" + std::string(day) + ".xlsx",
+                                        "预算指标确认_320001001_明细_" + std::string(day) + ".pdf",
+                                        "预算指标确认_320_明细_" + std::string(day) + ".xlsx"}));
 }
 
 // Enough rows for a second page: the header on both pages, the totals row and
