@@ -21,6 +21,7 @@
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/FocusChain.h"
 #include "platform/ui/Globals.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageStrip.h"
@@ -68,6 +69,10 @@ void TbfrmBudgetConfirm::FormCreate(TObject* sender)
     FDeptPrefix = FContext.UnitPrefix(single ? TUnitPrefix::OwnUnit : TUnitPrefix::ParentUnit);
     FBudgetManage.reset(Create<TBudgetManage>(nullptr));
     FStore = std::make_unique<TBudgetStore>(TBudgetWriter{FContext.Office, OsUserName(), MachineName()});
+    // The keyboard's way from the filters to the list; the search edit, where
+    // there is one, goes between the status and the list.
+    SetTabChain({trvList, cobBType, rbtnSum, rbtnDetail, rgpShowEid, rbtnNO, rbtnOK, ngdBudget});
+    FRefreshKey = std::make_unique<TKeyCommand>(*this, "F5", [this] { RefreshBudgetList(); });
 }
 
 void TbfrmBudgetConfirm::Notification(TComponent* component, TOperation operation)

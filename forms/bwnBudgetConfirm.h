@@ -13,6 +13,8 @@
 #include "forms/TickedSum.h"
 #include "forms/wnBsTrvTC.h"
 
+#include "platform/ui/FocusChain.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,6 +182,7 @@ private:
     bool FWriting = false;         // a write is running: no second one, no closing
     TBudgetWriteResult FLastWrite; // of the latest DeleteTickedRows
     std::unique_ptr<TBudgetWindowMemory> FMemory;
+    std::unique_ptr<TKeyCommand> FRefreshKey; // F5 lists again
 };
 
 // Registers the window class with the module's class registry.

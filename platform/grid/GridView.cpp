@@ -63,6 +63,8 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return ToQString(column->DisplayText(store));
+    case Qt::ToolTipRole: // the whole text of a cut cell
+        return column->IsCheckBox() ? QVariant() : QVariant(ToQString(column->DisplayText(store)));
     case Qt::CheckStateRole:
         if (column->IsCheckBox())
             return column->CellChecked(store) ? Qt::Checked : Qt::Unchecked;
@@ -191,6 +193,33 @@ bool TGridDelegate::IsCheckCell(const QModelIndex& index) const
 }
 
 void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    PaintCell(painter, option, index);
+    PaintFocus(painter, option, index);
+}
+
+void TGridDelegate::PaintFocus(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const QModelIndex current = view ? view->currentIndex() : QModelIndex();
+    if (!current.isValid() || current.row() != index.row())
+        return;
+    const bool focused = view->hasFocus();
+    const QColor color = option.palette.color(focused ? QPalette::Highlight : QPalette::Mid);
+    const QRect r = option.rect;
+    painter->save();
+    painter->setPen(QPen(color, 1));
+    painter->drawLine(r.topLeft(), r.topRight());
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    if (focused && current.column() == index.column()) {
+        painter->setPen(QPen(option.palette.color(QPalette::Text), 2)); // seen on the row's highlight too
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(r).adjusted(1, 1, -1, -1));
+    }
+    painter->restore();
+}
+
+void TGridDelegate::PaintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -328,6 +357,7 @@ TGridView::TGridView(TNextGrid& grid, QWidget* parent)
     setModel(FModel);
     setItemDelegate(FDelegate);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false); // Tab leaves the grid; the arrow keys move inside it
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
     verticalHeader()->hide();
@@ -415,6 +445,15 @@ void TGridView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+QModelIndex TGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action != MoveHome && action != MoveEnd)
+        return QTableView::moveCursor(action, modifiers);
+    const QModelIndex target = QTableView::moveCursor(action, Qt::ControlModifier); // the first or last row
+    const QModelIndex current = currentIndex();
+    return target.isValid() && current.isValid() ? FModel->index(target.row(), current.column()) : target;
 }
 
 TGridFooter::TGridFooter(TNextGrid& grid, QWidget* parent)

@@ -56,6 +56,9 @@ public:
 
 private:
     bool IsCheckCell(const QModelIndex& index) const;
+    void PaintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The current row's frame, and the current cell's while the view has the focus.
+    void PaintFocus(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     TNextGrid& FGrid;
 };
 
@@ -93,6 +96,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // Space ticks the current row's check box, whichever column is current.
     void keyPressEvent(QKeyEvent* event) override;
+    // Home and End, with or without Ctrl, go to the first and last row.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     // A subtotal row's caption, over the empty cells to the right of its own.

@@ -58,7 +58,7 @@ public:
         const TTreeNode* node = NodeOf(index);
         if (!node)
             return {};
-        if (role == Qt::DisplayRole)
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) // the tip: the whole text of a cut one
             return ToQString(node->Text());
         if (role == Qt::DecorationRole && FTree->Images) {
             const int image = node == FTree->Selected() && node->SelectedIndex >= 0 ? node->SelectedIndex

@@ -262,6 +262,50 @@ TEST_F(ScriptTest, KeysReachShortcutsAndMoveTheFocus)
     EXPECT_EQ(run.ExitCode, 0) << run.Errors;
 }
 
+// Tab and Shift+Tab go through the filters to the list and leave it again;
+// inside it Home and End go to the first and last row, Space ticks the
+// current row and F5 lists again.
+TEST_F(ScriptTest, KeyboardMovesThroughTheWindowAndTheList)
+{
+    const TRun run = Run("open TbfrmBudgetConfirm\n"
+                         "key trvList Tab\n"
+                         "expect-focus cobBType\n"
+                         "key cobBType Tab\n"
+                         "expect-focus rbtnSum\n"
+                         "key rbtnSum Tab\n"
+                         "expect-focus rbtnDetail\n"
+                         "key rbtnDetail Tab\n"
+                         "expect-focus rgpShowEid\n"
+                         "key rgpShowEid Tab\n"
+                         "expect-focus rbtnNO\n"
+                         "key rbtnNO Tab\n"
+                         "expect-focus rbtnOK\n"
+                         "key rbtnOK Tab\n"
+                         "expect-focus ngdBudget\n"
+                         "key ngdBudget Shift+Tab\n"
+                         "expect-focus rbtnOK\n"
+                         "click rbtnDetail\n"
+                         "key ngdBudget Ctrl+End, Space\n"
+                         "expect-text MessageStrip 已选1行*\n"
+                         "key ngdBudget Home, Space\n"
+                         "expect-text MessageStrip 已选2行*\n"
+                         "key ngdBudget End, Space\n"
+                         "expect-text MessageStrip 已选1行*\n"
+                         "key ngdBudget Ctrl+Home, Space\n"
+                         "write-grid ticked.tsv\n"
+                         "key ngdBudget F5\n"
+                         "write-grid listed.tsv\n"
+                         "key ngdBudget Tab\n"
+                         "expect-focus trvList\n");
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    const std::string ticked = ReadText(PathOf("ticked.tsv"));
+    EXPECT_EQ(TsvLine(ticked, 1).at(0), "False");
+    EXPECT_EQ(TsvLine(ticked, 2).at(0), "False");
+    EXPECT_EQ(TsvLine(ticked, 3).at(0), "False");
+    const std::string listed = ReadText(PathOf("listed.tsv"));
+    EXPECT_EQ(TsvLine(listed, 1).at(1), TsvLine(ticked, 1).at(1));
+}
+
 struct TFailingScript {
     const char* Title;
     const char* Script;
