@@ -4,6 +4,7 @@
 
 #include "platform/db/DriverErrors.h"
 #include "platform/db/DriverHandle.h"
+#include "platform/db/SqliteTimeLimit.h"
 #include "platform/db/Statement.h"
 
 #include <QSqlDatabase>
@@ -74,14 +75,16 @@ public:
     }
 
     // Commits stay durable across a power loss (write-ahead log with full
-    // sync, the fastest durable mode measured).
-    std::string ApplySessionSettings(QSqlDatabase& db, const TTimeLimits&) const override
+    // sync, the fastest durable mode measured). The statement time limit is
+    // a progress handler that interrupts a statement run too long.
+    std::string ApplySessionSettings(QSqlDatabase& db, const TTimeLimits& limits) const override
     {
         for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
             QSqlQuery query(db);
             if (!query.exec(pragma))
                 return query.lastError().text().toStdString();
         }
+        LimitSqliteStatements(Handle(db.connectionName().toStdString()), limits.CommandSeconds);
         return {};
     }
 

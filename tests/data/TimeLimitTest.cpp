@@ -9,6 +9,7 @@
 #include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -126,19 +127,31 @@ TEST_P(LockTimeLimit, ALockHeldByAnotherConnectionRunsOutAndSaysSo)
 
 INSTANTIATE_TEST_SUITE_P(Backends, LockTimeLimit, DB_BACKENDS);
 
-TEST(CommandTimeLimit, AStatementThatRunsTooLongIsCancelled)
+class CommandTimeLimit : public TDbTest {};
+
+// The limit counts from a statement's start, not from the connection's: an
+// idle connection runs its next statement, one that runs too long is
+// cancelled, and the session goes on.
+TEST_P(CommandTimeLimit, AStatementThatRunsTooLongIsCancelled)
 {
-    REQUIRE_POSTGRES();
-    TADOConnection connection(nullptr);
-    connection.SetConnectionString(PostgresConnectionString() + ";Command Timeout=1");
+    auto connection = NewConnection();
+    connection->SetConnectionString(ConnectionString + ";Command Timeout=1");
+    Exec(*connection, "SELECT 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    Exec(*connection, "SELECT 2");
+    const bool sqlite = Backend() == TBackend::SQLite;
     const auto start = Clock::now();
     try {
-        Exec(connection, "SELECT pg_sleep(5)");
+        Exec(*connection, sqlite ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c"
+                                 : "SELECT pg_sleep(5)");
         FAIL() << "ran past the limit";
     } catch (const EDatabaseError& e) {
-        EXPECT_NE(e.Message().find("statement timeout"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find(sqlite ? "interrupted" : "statement timeout"), std::string::npos) << e.Message();
         EXPECT_FALSE(e.ConnectionLost());
     }
+    EXPECT_GE(SecondsSince(start), 0.9);
     EXPECT_LT(SecondsSince(start), 1 + 3.0);
-    Exec(connection, "SELECT pg_sleep(0)"); // the session goes on
+    Exec(*connection, "SELECT 3"); // the session goes on
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, CommandTimeLimit, DB_BACKENDS);

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -191,6 +192,32 @@ TEST_F(HostProcessGuardTest, NoCoreDump)
     EXPECT_EQ(host.exitStatus(), QProcess::CrashExit);
     for (const auto& entry : std::filesystem::directory_iterator(FDir.path().toStdString()))
         EXPECT_EQ(entry.path().filename().string().rfind("core", 0), std::string::npos) << entry.path();
+}
+
+// Whether the host's log has the box that says rows were not saved.
+bool ToldNothingSaved(const std::string& log)
+{
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" WARNING ") != std::string::npos && line.find("未保存") != std::string::npos)
+            return true;
+    return false;
+}
+
+// A statement past --command-timeout on SQLite is interrupted: the confirm
+// whose update a trigger keeps busy ends unsaved and says so.
+TEST_F(HostProcessGuardTest, CommandTimeoutInterruptsASqliteStatement)
+{
+    Sql(QStringLiteral("create trigger slow_update before update on BusiBudget begin "
+                       "select count(*) from BusiBudget a, BusiBudget b, BusiBudget c, BusiBudget d; end"));
+    const int confirmed = CountWithStatus("1");
+    const THostRun run = Run(ConfirmFirstRow, {QStringLiteral("--command-timeout"), QStringLiteral("1"),
+                                               QStringLiteral("--log"), PathOf("host.log")});
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(CountWithStatus("1"), confirmed);
+    const std::string log = ReadText(PathOf("host.log"));
+    EXPECT_TRUE(ToldNothingSaved(log)) << log;
+    EXPECT_NE(log.find("interrupted"), std::string::npos) << log;
 }
 
 } // namespace
