@@ -31,6 +31,8 @@ struct TBudgetFilter {
                             TStatusFilter status);
     // The status code the filter lists, "0" or "1"; empty for any status.
     std::string StatusCode() const;
+
+    bool operator==(const TBudgetFilter&) const = default;
 };
 
 // "status = '0'" or "status = '1'" for the filter's status; empty for any.

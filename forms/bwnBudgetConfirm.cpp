@@ -95,7 +95,9 @@ void TbfrmBudgetConfirm::FormShow(TObject* sender)
     FillBudgetTypeCombo(cobBType, false, true, FContext.DefaultBudgetType);
     FBType = std::to_string(cobBType->ItemIndex());
     InitDeptTree();
-    RefreshBudgetList();
+    // The tree's first selection lists already; read again only when it did not.
+    if (!ListedWith(CurrentFilter()))
+        RefreshBudgetList();
     UpdateButtons();
 }
 
@@ -166,8 +168,14 @@ TBudgetFilter TbfrmBudgetConfirm::CurrentFilter() const
     return TBudgetFilter::Of(FContext, FDeptPrefix, FBType, status);
 }
 
+bool TbfrmBudgetConfirm::ListedWith(const TBudgetFilter& filter) const
+{
+    return FListRead && FListed && &FListed->Layout() == FLayout && FListed->Filter() == filter;
+}
+
 void TbfrmBudgetConfirm::RefreshBudgetList()
 {
+    FListRead = false;
     InitGridColumns();
     if (!UnitConfirmed()) {
         UpdateButtons();
@@ -182,6 +190,7 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
         FGridManager->OnFillProgress = BudgetFillProgress(MessageStrip);
         FGridManager->OnRowRead = [listed = FListed.get()](TRowCursor& row) { listed->Read(row); };
         error = FillBudgetList(*FGridManager, ngdBudget, query);
+        FListRead = error.empty();
     } catch (const Exception& noConnection) {
         error = noConnection.Message();
     }

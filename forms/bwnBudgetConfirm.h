@@ -158,6 +158,8 @@ private:
     // afresh, or after one row's tick changed (row -1: any number of rows).
     void ShowTickedSum();
     void TickChanged(int row);
+    // The latest list was read, in the current layout, with that filter.
+    bool ListedWith(const TBudgetFilter& filter) const;
     // What the export title and the printed sheet say of the list.
     TBudgetSheetFacts SheetFacts() const;
 
@@ -179,6 +181,7 @@ private:
     std::unique_ptr<TNextGridManager, TFree> FGridManager;
     std::unique_ptr<TBudgetListedRows> FListed; // the rows of the latest list as read
     TTickedSum FTickedSum;
+    bool FListRead = false; // the latest list was read to its end
     bool FWriting = false;         // a write is running: no second one, no closing
     TBudgetWriteResult FLastWrite; // of the latest DeleteTickedRows
     std::unique_ptr<TBudgetWindowMemory> FMemory;
