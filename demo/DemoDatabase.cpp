@@ -5,6 +5,7 @@
 #include "demo/Connection.h"
 #include "demo/Durability.h"
 #include "demo/Schema.h"
+#include "demo/SchemaUpgrades.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,7 +124,12 @@ bool CreateDemoDatabase(QSqlDatabase& db, const DemoSize& size, QString* error)
 
 bool EnsureDemoDatabase(const QString& path, QString* error)
 {
-    return QFileInfo::exists(path) || CreateDemoDatabaseFile(path, DemoSize{}, error);
+    if (!QFileInfo::exists(path))
+        return CreateDemoDatabaseFile(path, DemoSize{}, error);
+    // Hosts that start at the same moment take turns at the upgrade.
+    ScopedConnection connection(QStringLiteral("QSQLITE"));
+    connection.Db().setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    return connection.OpenSqlite(path, error) && UpgradeDemoSchema(connection.Db(), error);
 }
 
 bool CreateDemoDatabaseFile(const QString& path, const DemoSize& size, QString* error)

@@ -70,20 +70,25 @@ const char* const BudgetTable = R"(CREATE TABLE BusiBudget (
 
 // One row per budget row that a confirm, withdraw or delete wrote: its id and
 // year, the status before and after ('deleted' for a deletion), its amounts,
-// and who wrote it from where, when.
-const char* const BudgetLogTable = R"(CREATE TABLE BusiBudgetLog (
+// and who wrote it from where, when. It takes the row as BusiBudget holds it:
+// the id in BusiBudget's type ($BUDGID), amounts that may be NULL, an office
+// code of any length. A change here is also an entry of SchemaUpgrades.cpp.
+const char* const BudgetLogTable = R"(CREATE TABLE $TABLE (
   logid $SERIAL PRIMARY KEY,
-  budgid integer NOT NULL,
+  budgid $BUDGID NOT NULL,
   datayear integer NOT NULL,
   oldstatus varchar(1) NOT NULL,
   newstatus varchar(7) NOT NULL,
-  duemoney $AMOUNT NOT NULL,
-  budgmoney $AMOUNT NOT NULL,
-  balamoney $AMOUNT NOT NULL,
-  office varchar(10) NOT NULL,
+  duemoney $AMOUNT,
+  budgmoney $AMOUNT,
+  balamoney $AMOUNT,
+  office text NOT NULL,
   osuser varchar(64) NOT NULL,
   machine varchar(255) NOT NULL,
   logtime $STAMP NOT NULL))";
+
+// The type of BusiBudget's budgid in the demo schema.
+const char* const BudgetIdType = "integer";
 
 const char* const Indexes[] = {
     // The list, and the summary confirm and delete: year, type, class, unit prefix.
@@ -134,8 +139,20 @@ QStringList DemoTableStatements(DemoDialect dialect)
         statements << QStringLiteral("CREATE TABLE %1 (%2 varchar(10) NOT NULL PRIMARY KEY, %3 varchar(60) NOT NULL)")
                           .arg(QLatin1String(table.Table), QLatin1String(table.CodeColumn), QLatin1String(table.NameColumn));
     statements << Fill(QString::fromLatin1(UnitTable), types) << Fill(QString::fromLatin1(BudgetTable), types)
-               << Fill(QString::fromLatin1(BudgetLogTable), types);
+               << BudgetLogTableStatement(dialect, QStringLiteral("BusiBudgetLog"), QLatin1String(BudgetIdType));
     return statements;
+}
+
+QString BudgetLogTableStatement(DemoDialect dialect, const QString& table, const QString& budgIdType)
+{
+    return Fill(QString::fromLatin1(BudgetLogTable), TypesOf(dialect))
+        .replace(QLatin1String("$TABLE"), table)
+        .replace(QLatin1String("$BUDGID"), budgIdType);
+}
+
+QString DemoSchemaText(const QString& text, DemoDialect dialect)
+{
+    return Fill(text, TypesOf(dialect));
 }
 
 QStringList DemoTableNames()

@@ -14,6 +14,11 @@ bool DemoDialectOfDriver(const QString& driverName, DemoDialect* dialect);
 // CREATE TABLE statements of every table, to run before the data is loaded.
 QStringList DemoTableStatements(DemoDialect dialect);
 
+// The CREATE TABLE of the audit table under that name, its budgid of that type.
+QString BudgetLogTableStatement(DemoDialect dialect, const QString& table, const QString& budgIdType);
+// A statement of this schema with its placeholders ($AMOUNT, $PREFIX, ...) filled in.
+QString DemoSchemaText(const QString& text, DemoDialect dialect);
+
 // The names of every table, in the order DemoTableStatements creates them.
 QStringList DemoTableNames();
 

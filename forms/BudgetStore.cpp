@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 const char* const SChangedByOthers = "已被他人修改";
@@ -17,11 +18,20 @@ const char* const SDeletedStatus = "deleted";
 // Room in a statement for the values besides the items' own.
 constexpr int FixedValues = 16;
 
+std::function<void()> StatementHook;
+
+void BeforeStatement()
+{
+    if (StatementHook)
+        StatementHook();
+}
+
 // Statements go through the row cursor: its values are bound by position, so
 // a long IN list costs no name lookups.
 template <class Reader>
 void ReadRows(TAdoConn* connection, const TBudgetSql& query, Reader read)
 {
+    BeforeStatement();
     TRowCursor rows(connection, query.Text, query.Params);
     while (rows.Next())
         read(rows);
@@ -39,14 +49,26 @@ void AddAmount(std::optional<double>& sum, const std::optional<double>& value)
         sum = sum.value_or(0) + *value;
 }
 
-// Busy or ConnectionLost end the whole write; Failed is the statement's own error.
+// How an error ends a write: every error but a refused row's ends it unsaved.
 TWriteOutcome OutcomeOf(const EDatabaseError& error)
 {
     if (error.Busy())
         return TWriteOutcome::Busy;
     if (error.ConnectionLost())
         return TWriteOutcome::ConnectionLost;
+    if (error.DiskFull())
+        return TWriteOutcome::DiskFull;
+    if (error.IoError())
+        return TWriteOutcome::IoError;
     return TWriteOutcome::Failed;
+}
+
+TBudgetWriteResult NotSaved(TWriteOutcome outcome, const EDatabaseError& error)
+{
+    TBudgetWriteResult result;
+    result.Outcome = outcome;
+    result.Error = error.Message();
+    return result;
 }
 
 } // namespace
@@ -58,9 +80,8 @@ public:
               const TBudgetProgress& progress)
         : FConnection(connection), FDialect(DialectOf(connection)), FLayout(*selection.Layout),
           FSelection(selection), FWriter(store.FWriter), FNewStatus(std::move(newStatus)),
-          FWhole(FNewStatus == SDeletedStatus), FProgress(progress)
+          FWhole(FNewStatus == SDeletedStatus), FProgress(progress), FChunkItems(store.ChunkItems)
     {
-        FAudit = store.HasLog(connection);
     }
 
     TBudgetWriteResult Run()
@@ -70,6 +91,7 @@ public:
         try {
             TTransaction transaction(*FConnection);
             KeepOtherWritersOut();
+            FAudit = LogExists();
             int done = 0;
             for (const std::vector<int>& chunk : Chunks()) {
                 if (FProgress && !FProgress(done, items))
@@ -79,12 +101,12 @@ public:
             }
             if (FProgress && !FProgress(done, items))
                 return Cancelled();
+            BeforeStatement();
             transaction.Commit();
         } catch (const EDatabaseError& error) {
-            TBudgetWriteResult failed;
-            failed.Outcome = OutcomeOf(error);
-            failed.Error = error.Message();
-            return failed;
+            if (error.OutcomeUnknown())
+                return AfterLostCommit(result, error);
+            return NotSaved(OutcomeOf(error), error);
         }
         return result;
     }
@@ -95,6 +117,50 @@ private:
         TBudgetWriteResult cancelled;
         cancelled.Outcome = TWriteOutcome::Cancelled;
         return cancelled;
+    }
+
+    // Looked up inside the transaction, under its lock. Where a failed
+    // statement ends the transaction's work (PostgreSQL), inside a savepoint.
+    // Any other error than a missing table ends the write.
+    bool LogExists()
+    {
+        try {
+            std::optional<TSavepoint> probe;
+            if (TSavepoint::Supported(*FConnection))
+                probe.emplace(*FConnection);
+            RunStatement(FConnection, LogProbe());
+            if (probe)
+                probe->Release();
+            return true;
+        } catch (const EDatabaseError& error) {
+            if (!error.UnknownTable() || !FConnection->EngineInTransaction())
+                throw;
+            return false;
+        }
+    }
+
+    // The connection went while the commit was on its way: the written rows,
+    // read again on a new connection, tell whether it was saved. Under a list
+    // of any status only a deletion tells.
+    TBudgetWriteResult AfterLostCommit(const TBudgetWriteResult& result, const EDatabaseError& error)
+    {
+        if (FWhole || !FSelection.Filter.StatusCode().empty()) {
+            try {
+                size_t written = 0, changed = 0;
+                for (const std::vector<int>& items : FWritten) {
+                    const std::vector<int> now = Check(items);
+                    written += now.size();
+                    changed += static_cast<size_t>(std::count_if(now.begin(), now.end(), [](int rows) { return rows < 0; }));
+                }
+                if (changed == written)
+                    return result; // saved
+                if (changed == 0)
+                    return NotSaved(TWriteOutcome::ConnectionLost, error);
+            } catch (const EDatabaseError&) {
+                // still no answer
+            }
+        }
+        return NotSaved(TWriteOutcome::OutcomeUnknown, error);
     }
 
     // What the checks read stays true until the commit: no other writer can
@@ -129,8 +195,10 @@ private:
     std::vector<std::vector<int>> Chunks() const
     {
         const int perItem = std::max<int>(1, static_cast<int>(FLayout.TableKeys().size()));
-        const size_t room = static_cast<size_t>(
+        size_t room = static_cast<size_t>(
             std::max(1, (static_cast<int>(FDialect.MaxBoundValues()) - FixedValues) / perItem));
+        if (FChunkItems > 0)
+            room = std::min(room, static_cast<size_t>(FChunkItems));
         std::vector<std::vector<int>> chunks;
         bool open = false; // the last chunk takes more
         for (int item = 0; item < static_cast<int>(FSelection.Rows.size()); ++item) {
@@ -199,7 +267,7 @@ private:
             return;
         std::string error;
         if (Write(ready, ready.size() == 1, error)) {
-            Count(ready.size(), readyRows, result);
+            Count(ready, readyRows, result);
             return;
         }
         if (ready.size() == 1) {
@@ -209,22 +277,23 @@ private:
         // Row by row, so that only the rows the database refuses stay out.
         for (size_t i = 0; i < ready.size(); ++i) {
             if (Write({ready[i]}, true, error))
-                Count(1, {readyRows[i]}, result);
+                Count({ready[i]}, {readyRows[i]}, result);
             else
                 result.LeftOut.push_back({KeyOf(ready[i]), error});
         }
     }
 
-    static void Count(size_t items, const std::vector<int>& rows, TBudgetWriteResult& result)
+    void Count(const std::vector<int>& items, const std::vector<int>& rows, TBudgetWriteResult& result)
     {
-        result.Saved += static_cast<int>(items);
+        FWritten.push_back(items);
+        result.Saved += static_cast<int>(items.size());
         for (int n : rows)
             result.BudgetRows += n;
     }
 
     // Writes the items inside a savepoint; false with the database's message
-    // when it refused them (logged when final). A busy database or a lost
-    // connection ends the run.
+    // when a constraint or trigger refused them (logged when final) and the
+    // engine kept the transaction open. Any other error ends the run.
     bool Write(const std::vector<int>& items, bool final, std::string& error)
     {
         const TBudgetSql condition = FLayout.RowsCondition(FDialect, FSelection.Filter, Keys(items), !FWhole);
@@ -239,7 +308,8 @@ private:
             RunStatement(FConnection, statement);
             savepoint.Release();
         } catch (const EDatabaseError& refused) {
-            if (OutcomeOf(refused) != TWriteOutcome::Failed)
+            // The savepoint, gone with the try block, has asked the engine first.
+            if (!refused.Refused() || !FConnection->EngineInTransaction())
                 throw;
             if (final)
                 LogStatementError("BudgetStore", statement.Text, statement.Params, std::current_exception());
@@ -257,7 +327,9 @@ private:
     std::string FNewStatus;
     bool FWhole; // deleting: a group goes whole, whatever its rows' status
     const TBudgetProgress& FProgress;
+    int FChunkItems;
     bool FAudit = false;
+    std::vector<std::vector<int>> FWritten; // the items written, by statement
 };
 
 TBudgetWriteResult TBudgetStore::SetStatus(TAdoConn* connection, const TBudgetSelection& selection,
@@ -272,19 +344,7 @@ TBudgetWriteResult TBudgetStore::Delete(TAdoConn* connection, const TBudgetSelec
     return TStoreRun(*this, connection, selection, SDeletedStatus, progress).Run();
 }
 
-bool TBudgetStore::HasLog(TAdoConn* connection)
+void TBudgetStore::SetStatementHook(std::function<void()> hook)
 {
-    const auto known = FHasLog.find(connection);
-    if (known != FHasLog.end())
-        return known->second;
-    try {
-        RunStatement(connection, LogProbe());
-    } catch (const EDatabaseError& error) {
-        if (OutcomeOf(error) != TWriteOutcome::Failed)
-            return false; // no answer: ask again next time
-        FHasLog[connection] = false;
-        return false;
-    }
-    FHasLog[connection] = true;
-    return true;
+    StatementHook = std::move(hook);
 }

@@ -7,14 +7,20 @@
 // has a table lock for it, other writers of BusiBudget wait from the start of
 // the transaction to its end, so that no change slips in between a check and
 // its write; a lock not granted in time is Busy. Where the database
-// has BusiBudgetLog, every row written gets its audit row in the same
-// transaction.
+// has BusiBudgetLog (looked up inside the transaction), every row written gets
+// its audit row in the same transaction.
+//
+// A write is saved whole or not at all. Only a row the database refuses (a
+// constraint or a trigger) is left out of it; any other error ends it unsaved.
+// After an error the engine, not the store, says whether the transaction is
+// still open; once the engine has ended it, nothing more runs. When the
+// connection goes while the commit is on its way, the rows are read again to
+// tell whether it was saved.
 
 #include "forms/BudgetListedRows.h"
 #include "forms/BudgetWriteSql.h"
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -34,7 +40,10 @@ enum class TWriteOutcome {
     Cancelled,      // rolled back at the user's request
     Busy,           // another writer held the database past the wait: nothing written
     ConnectionLost, // nothing written
+    DiskFull,       // nothing written
+    IoError,        // the database's files could not be read or written: nothing written
     Failed,         // nothing written (e.g. the commit failed)
+    OutcomeUnknown, // the connection went during the commit and nobody can tell yet
 };
 
 struct TBudgetWriteResult {
@@ -59,11 +68,14 @@ public:
     TBudgetWriteResult Delete(TAdoConn* connection, const TBudgetSelection& selection,
                               const TBudgetProgress& progress);
 
+    // At most this many ticked rows per statement; 0: as many as the dialect
+    // binds. The fault tests lower it to cross chunks on a small fixture.
+    int ChunkItems = 0;
+    // Runs before each statement of a write and before its commit, on the
+    // writing thread; the fault tests end the connection there. nullptr: none.
+    static void SetStatementHook(std::function<void()> hook);
+
 private:
     friend class TStoreRun;
-    // Whether the database has BusiBudgetLog; asked once per connection.
-    bool HasLog(TAdoConn* connection);
-
     TBudgetWriter FWriter;
-    std::map<TAdoConn*, bool> FHasLog;
 };

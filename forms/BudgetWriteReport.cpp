@@ -14,6 +14,9 @@ namespace {
 const char* const SDeleted = "数据删除成功。";
 const char* const SBusy = "数据库忙，未保存任何数据，请稍后重试。";
 const char* const SConnectionLost = "数据库连接已断开，未保存任何数据。";
+const char* const SDiskFull = "磁盘已满，未保存任何数据。";
+const char* const SIoError = "数据库读写错误，未保存任何数据。";
+const char* const SOutcomeUnknown = "数据库连接已断开，无法确认是否已保存，请刷新后查看。";
 const char* const SFailed = "保存失败，未保存任何数据。";
 const char* const SCancelled = "已取消，未保存任何数据。";
 
@@ -36,7 +39,10 @@ TBudgetWriteMessage BudgetWriteMessage(const TBudgetWriteResult& result, TBudget
     case TWriteOutcome::Cancelled: return {SCancelled, "", "", "", 0};
     case TWriteOutcome::Busy: return NothingWritten(SBusy, result.Error);
     case TWriteOutcome::ConnectionLost: return NothingWritten(SConnectionLost, result.Error);
+    case TWriteOutcome::DiskFull: return NothingWritten(SDiskFull, result.Error);
+    case TWriteOutcome::IoError: return NothingWritten(SIoError, result.Error);
     case TWriteOutcome::Failed: return NothingWritten(SFailed, result.Error);
+    case TWriteOutcome::OutcomeUnknown: return NothingWritten(SOutcomeUnknown, result.Error);
     case TWriteOutcome::Done: break;
     }
     TBudgetWriteMessage message;

@@ -76,6 +76,8 @@ public:
     // EDatabaseError when none is active; when the commit fails the
     // transaction is rolled back. When the connection was lost during the
     // transaction, nothing of it was saved: EDatabaseError with ConnectionLost().
+    // When the connection goes while the commit is on its way, the error's
+    // OutcomeUnknown() is also true: the server may have saved it.
     // When the engine has ended the transaction (EngineInTransaction) or a
     // statement of it failed on PostgreSQL (not rolled back to a savepoint),
     // nothing is committed: EDatabaseError.

@@ -18,6 +18,21 @@ struct TDriverError {
     // A lock was not granted within the time limit (SQLite busy or locked,
     // PostgreSQL lock timeout): nothing was done; the same work may succeed later.
     bool Busy = false;
+    // A constraint or a trigger refused the statement's rows (SQLITE_CONSTRAINT,
+    // SQLSTATE class 23 or P0001): the statement did nothing; the transaction
+    // may go on where the engine kept it open.
+    bool Refused = false;
+    // The disk is full (SQLITE_FULL, SQLSTATE 53100).
+    bool DiskFull = false;
+    // Reading or writing the database's files failed (SQLITE_IOERR, SQLSTATE 58030).
+    bool IoError = false;
+    // The statement names a table the database does not have (SQLITE_ERROR
+    // on SQLite, whose other causes a fixed statement never meets; SQLSTATE
+    // 42P01, 42S02).
+    bool UnknownTable = false;
+    // The connection went while a commit was on its way: it may or may not
+    // have been saved.
+    bool OutcomeUnknown = false;
 };
 
 class PLATFORM_API EDatabaseError : public Exception {
@@ -34,6 +49,11 @@ public:
     const std::string& SqlState() const { return FDriver.SqlState; }
     bool ConnectionLost() const { return FDriver.ConnectionLost; }
     bool Busy() const { return FDriver.Busy; }
+    bool Refused() const { return FDriver.Refused; }
+    bool DiskFull() const { return FDriver.DiskFull; }
+    bool IoError() const { return FDriver.IoError; }
+    bool UnknownTable() const { return FDriver.UnknownTable; }
+    bool OutcomeUnknown() const { return FDriver.OutcomeUnknown; }
     const TDriverError& Driver() const { return FDriver; }
 
 private:

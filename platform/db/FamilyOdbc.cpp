@@ -65,6 +65,8 @@ public:
         if (driver.SqlState.empty() && db.driver())
             driver.SqlState = OdbcState(SQL_HANDLE_DBC, db.driver()->handle());
         driver.ConnectionLost = driver.SqlState.rfind("08", 0) == 0;
+        driver.Refused = driver.SqlState.rfind("23", 0) == 0;
+        driver.UnknownTable = driver.SqlState == "42S02" || driver.SqlState == "42P01";
         return driver;
     }
 

@@ -129,7 +129,11 @@ TDriverError SqliteDriverError(int resultCode)
     TDriverError driver;
     driver.NativeCode = std::to_string(resultCode);
     const int primary = resultCode & 0xff;
-    driver.Busy = primary == 5 || primary == 6; // SQLITE_BUSY, SQLITE_LOCKED
+    driver.Busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    driver.Refused = primary == SQLITE_CONSTRAINT;
+    driver.DiskFull = primary == SQLITE_FULL;
+    driver.IoError = primary == SQLITE_IOERR;
+    driver.UnknownTable = primary == SQLITE_ERROR;
     return driver;
 }
 

@@ -94,7 +94,15 @@ void TADOConnection::CommitTrans()
     }
     try {
         LinkTo(*this).Run("CommitTrans", TStatementKind::Write, [](const std::string& name) {
-            Control(name, TTransactionControl::Commit);
+            try {
+                Control(name, TTransactionControl::Commit);
+            } catch (const EDatabaseError& e) {
+                if (!e.ConnectionLost())
+                    throw;
+                TDriverError driver = e.Driver();
+                driver.OutcomeUnknown = true; // the commit may have reached the server
+                throw EDatabaseError(e.Message(), driver);
+            }
         });
     } catch (const EDatabaseError&) {
         RollbackTrans();
@@ -108,10 +116,11 @@ void TADOConnection::RollbackTrans()
     TThreadTransaction* transaction = ThreadTransaction(FImpl->Serial);
     if (!transaction)
         return;
-    const bool lost = transaction->Lost;
+    // The server rolled it back when the connection went, or the engine after an error.
+    const bool ended = transaction->Lost || !EngineInTransaction();
     EndThreadTransaction(FImpl->Serial);
-    if (lost)
-        return; // the server rolled it back when the connection went
+    if (ended)
+        return;
     try {
         LinkTo(*this).Run("RollbackTrans", TStatementKind::Write, [](const std::string& name) {
             Control(name, TTransactionControl::Rollback);
@@ -178,6 +187,12 @@ TSavepoint::TSavepoint(TADOConnection& connection) : FConnection(connection)
         RunStatement(name, Named(sql.Save, FDepth), {}, "TSavepoint").finish();
     });
     transaction->Savepoints = FDepth;
+}
+
+bool TSavepoint::Supported(TADOConnection& connection)
+{
+    std::lock_guard<std::mutex> lock(connection.FImpl->Lock);
+    return connection.FImpl->Family->Savepoints().Save != nullptr;
 }
 
 TSavepoint::~TSavepoint()

@@ -33,6 +33,9 @@ public:
     TSavepoint(const TSavepoint&) = delete;
     TSavepoint& operator=(const TSavepoint&) = delete;
 
+    // Whether the connection's provider has savepoints.
+    static bool Supported(TADOConnection& connection);
+
     // Keeps what was done since the savepoint as part of the transaction.
     // Both: EDatabaseError when the engine has ended the transaction meanwhile.
     void Release();

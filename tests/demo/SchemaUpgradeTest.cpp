@@ -1,0 +1,131 @@
+// The demo schema's upgrade list on a database made by an earlier version:
+// the audit table takes the budget row as it is afterwards, every row is kept,
+// and running it again, or on many connections at once, changes nothing more.
+#include "demo/SchemaUpgrades.h"
+#include "tests/demo/DemoTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// BusiBudgetLog as the first version made it, with three rows.
+const char* const OldLog[] = {
+    "DROP TABLE BusiBudgetLog",
+    "CREATE TABLE BusiBudgetLog (logid $SERIAL PRIMARY KEY, budgid integer NOT NULL, datayear integer NOT NULL,"
+    " oldstatus varchar(1) NOT NULL, newstatus varchar(7) NOT NULL, duemoney numeric(18,2) NOT NULL,"
+    " budgmoney numeric(18,2) NOT NULL, balamoney numeric(18,2) NOT NULL, office varchar(10) NOT NULL,"
+    " osuser varchar(64) NOT NULL, machine varchar(255) NOT NULL, logtime varchar(23) NOT NULL)",
+    "INSERT INTO BusiBudgetLog VALUES (5, 1, 2025, '0', '1', 1, 2, 3, '06', 'u', 'm', '2025-01-01T00:00:00.000'),"
+    " (6, 2, 2025, '0', '1', 1, 2, 3, '06', 'u', 'm', '2025-01-01T00:00:00.000'),"
+    " (9, 3, 2025, '1', 'deleted', 1, 2, 3, '07', 'u', 'm', '2025-01-02T00:00:00.000')",
+};
+
+bool RunSql(QSqlDatabase& db, const QString& sql, std::string* error = nullptr)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return true;
+    if (error)
+        *error = query.lastError().text().toStdString() + " in " + sql.toStdString();
+    return false;
+}
+
+void MakeOldSchema(QSqlDatabase& db, DemoDialect dialect)
+{
+    std::string error;
+    for (const QString& statement : DemoTableStatements(dialect))
+        ASSERT_TRUE(RunSql(db, statement, &error)) << error;
+    for (const char* statement : OldLog)
+        ASSERT_TRUE(RunSql(db, DemoSchemaText(QString::fromLatin1(statement), dialect), &error)) << error;
+}
+
+QString LogIds(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    EXPECT_TRUE(query.exec(QStringLiteral("SELECT logid, office FROM BusiBudgetLog ORDER BY logid")));
+    QStringList ids;
+    while (query.next())
+        ids << query.value(0).toString() + QLatin1Char(':') + query.value(1).toString();
+    return ids.join(QLatin1Char(','));
+}
+
+class SchemaUpgradeTest : public testing::TestWithParam<DemoDialect> {};
+
+TEST_P(SchemaUpgradeTest, TheAuditTableTakesTheRowAsItIsAndKeepsEveryRow)
+{
+    std::string why;
+    bool skip = false;
+    auto target = DemoTarget::Open(GetParam(), &why, &skip);
+    if (!target && skip)
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(target) << why;
+    QSqlDatabase& db = target->Db();
+    MakeOldSchema(db, GetParam());
+    // The old table refuses a row with a NULL amount.
+    const QString nullAmounts = QStringLiteral(
+        "INSERT INTO BusiBudgetLog (budgid, datayear, oldstatus, newstatus, duemoney, budgmoney, balamoney, office,"
+        " osuser, machine, logtime) VALUES (4, 2025, '0', '1', NULL, NULL, NULL, '0600112233445566', 'u', 'm', 'now')");
+    EXPECT_FALSE(RunSql(db, nullAmounts));
+    for (int round = 0; round < 2; ++round) {
+        QString error;
+        ASSERT_TRUE(UpgradeDemoSchema(db, &error)) << error.toStdString();
+        EXPECT_EQ(LogIds(db), QStringLiteral("5:06,6:06,9:07")) << "round " << round;
+    }
+    std::string error;
+    EXPECT_TRUE(RunSql(db, nullAmounts, &error)) << error;
+    QSqlQuery count(db);
+    ASSERT_TRUE(count.exec(QStringLiteral("SELECT count(*) FROM BusiBudgetLog")));
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.value(0).toInt(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, SchemaUpgradeTest, testing::Values(DemoDialect::SQLite, DemoDialect::PostgreSQL),
+                         [](const testing::TestParamInfo<DemoDialect>& info) {
+                             return std::string(DialectName(info.param));
+                         });
+
+TEST(SchemaUpgradeOnSqlite, HostsStartingAtOnceUpgradeOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    {
+        ScopedConnection connection(QStringLiteral("QSQLITE"));
+        QString error;
+        ASSERT_TRUE(connection.OpenSqlite(path, &error)) << error.toStdString();
+        MakeOldSchema(connection.Db(), DemoDialect::SQLite);
+    }
+    std::atomic<int> upgraded{0};
+    std::vector<std::thread> hosts;
+    for (int i = 0; i < 6; ++i)
+        hosts.emplace_back([&] {
+            ScopedConnection connection(QStringLiteral("QSQLITE"));
+            connection.Db().setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+            QString error;
+            if (connection.OpenSqlite(path, &error) && UpgradeDemoSchema(connection.Db(), &error))
+                ++upgraded;
+            else
+                ADD_FAILURE() << error.toStdString();
+        });
+    for (std::thread& host : hosts)
+        host.join();
+    EXPECT_EQ(upgraded.load(), 6);
+    ScopedConnection connection(QStringLiteral("QSQLITE"));
+    QString error;
+    ASSERT_TRUE(connection.OpenSqlite(path, &error)) << error.toStdString();
+    EXPECT_EQ(LogIds(connection.Db()), QStringLiteral("5:06,6:06,9:07"));
+    QSqlQuery type(connection.Db());
+    ASSERT_TRUE(type.exec(QStringLiteral("SELECT type FROM pragma_table_info('BusiBudgetLog') WHERE name = 'office'")));
+    ASSERT_TRUE(type.next());
+    EXPECT_EQ(type.value(0).toString().toLower(), QStringLiteral("text"));
+}
+
+} // namespace
