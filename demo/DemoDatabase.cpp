@@ -126,6 +126,11 @@ bool EnsureDemoDatabase(const QString& path, QString* error)
 {
     if (!QFileInfo::exists(path))
         return CreateDemoDatabaseFile(path, DemoSize{}, error);
+    // Any other file is left as it is, for the host to report when it opens it.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16))
+        return true;
+    file.close();
     // Hosts that start at the same moment take turns at the upgrade.
     ScopedConnection connection(QStringLiteral("QSQLITE"));
     connection.Db().setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));

@@ -17,6 +17,7 @@ bool CreateDemoDatabase(QSqlDatabase& db, const DemoSize& size, QString* error);
 bool CreateDemoDatabaseFile(const QString& path, const DemoSize& size, QString* error);
 
 // The embedded demo database: CreateDemoDatabaseFile with the default size
-// when no file is at path; an existing file keeps its rows and is brought up
-// to date with the schema (UpgradeDemoSchema).
+// when no file is at path; an existing SQLite file keeps its rows and is
+// brought up to date with the schema (UpgradeDemoSchema); any other file is
+// left as it is.
 bool EnsureDemoDatabase(const QString& path, QString* error);
