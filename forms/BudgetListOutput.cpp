@@ -6,10 +6,12 @@
 #include "forms/BudgetMessages.h"
 #include "forms/BudgetSheetFacts.h"
 #include "forms/BudgetWriteProgress.h"
+#include "forms/OfficeName.h"
 
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridSheet.h"
 #include "platform/grid/NextGrid.h"
+#include "platform/grid/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Globals.h"
@@ -25,6 +27,28 @@ const char* const SExportTitle = "导出";
 const char* const SExportFilter = "Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)";
 const char* const SPrintTitle = "打印";
 
+std::string CountText(int count)
+{
+    return FormatFloat("#,##0", count);
+}
+
+// The printed sheet: names may take two lines, codes, dates and amounts never
+// do; a sheet split across pages repeats 编号, 预算编码 and 单位名称.
+TGridSheet BudgetSheet(const TBudgetSheetFacts& facts, int rows)
+{
+    TGridSheet sheet;
+    sheet.Title = "预算指标确认";
+    sheet.Facts = PrintedFacts(facts);
+    sheet.PageNote = "共" + CountText(rows) + "行    金额单位：元";
+    sheet.Signatures = {"经办人", "审核人", "日期"};
+    sheet.PageSumCaption = "本页小计";
+    sheet.RunningSumCaption = "累计";
+    sheet.Rules.Wrapping = {"ename", "mname",  "bname",  "iname",  "bkname", "ipname",
+                            "pname", "ekname", "burname", "secret", "child"};
+    sheet.Rules.Repeated = {"budgid", "eid", "ename"};
+    return sheet;
+}
+
 // Marks the window busy for as long as it lives: no write, no second output, no closing.
 class TBusyWindow {
 public:
@@ -37,6 +61,20 @@ private:
     bool& FBusy;
 };
 
+// The end of an export or a print in the message strip, a failure in a box.
+void TellOutcome(TMessageStrip* strip, TExportOutcome outcome, const std::string& written, const char* cancelled,
+                 const std::string& failed)
+{
+    switch (outcome) {
+    case TExportOutcome::Written: strip->SetText(written); break;
+    case TExportOutcome::Cancelled: strip->SetText(cancelled); break;
+    case TExportOutcome::Failed:
+        strip->SetText("");
+        Application->MessageBox(failed, SConfirmCaption, MB_OK | MB_ICONEXCLAMATION);
+        break;
+    }
+}
+
 } // namespace
 
 TBudgetSheetFacts TbfrmBudgetConfirm::SheetFacts() const
@@ -44,7 +82,9 @@ TBudgetSheetFacts TbfrmBudgetConfirm::SheetFacts() const
     const TTreeNode* node = trvList->Visible() ? trvList->Selected() : nullptr;
     const std::string unit = node && node->AbsoluteIndex() != 0 ? node->Text() : std::string();
     const TBudgetFilter filter = FListed ? FListed->Filter() : CurrentFilter();
-    return SheetFactsOf(*FLayout, filter, unit, cobBType->Text());
+    TBudgetSheetFacts facts = SheetFactsOf(*FLayout, filter, unit, cobBType->Text());
+    facts.OfficeName = OfficeName(Context());
+    return facts;
 }
 
 void TbfrmBudgetConfirm::tbtnExportClick(TObject*)
@@ -64,16 +104,8 @@ void TbfrmBudgetConfirm::tbtnExportClick(TObject*)
         TBudgetWriteProgress progress(MessageStrip, {tblChildMain, pnlLeft, pnlTopMessage, ngdBudget});
         outcome = ExportGrid(*ngdBudget, path, ExportTitle(SheetFacts()), progress.Callback(), error);
     }
-    switch (outcome) {
-    case TExportOutcome::Written:
-        MessageStrip->SetText("已导出" + std::to_string(ngdBudget->RowCount()) + "行：" + path);
-        break;
-    case TExportOutcome::Cancelled: MessageStrip->SetText("已取消导出。"); break;
-    case TExportOutcome::Failed:
-        MessageStrip->SetText("");
-        Application->MessageBox("导出失败：" + error, SConfirmCaption, MB_OK | MB_ICONEXCLAMATION);
-        break;
-    }
+    TellOutcome(MessageStrip, outcome, "已导出" + CountText(ngdBudget->ShownDataRowCount()) + "行：" + path, "已取消导出。",
+                "导出失败：" + error);
 }
 
 void TbfrmBudgetConfirm::tbtnPrintClick(TObject*)
@@ -84,17 +116,15 @@ void TbfrmBudgetConfirm::tbtnPrintClick(TObject*)
     std::unique_ptr<TPrintTarget> target = Application->ChoosePrintTarget(SPrintTitle, ProposedFileName(DeptPrefix(), facts, ".pdf"));
     if (!target)
         return;
-    const TGridSheet sheet{"预算指标确认", PrintedFacts(facts), {"经办人", "审核人", "日期"}};
+    const TGridSheet sheet = BudgetSheet(facts, ngdBudget->ShownDataRowCount());
     std::string error;
-    bool printed;
+    TExportOutcome outcome;
     {
         const TBusyWindow busy(FWriting);
-        const TBudgetWriteProgress hourglass(MessageStrip, {});
-        printed = PrintGridSheet(*ngdBudget, sheet, *target, error);
+        // As for an export: a long print shows its progress and can be cancelled.
+        TBudgetWriteProgress progress(MessageStrip, {tblChildMain, pnlLeft, pnlTopMessage, ngdBudget});
+        outcome = PrintGridSheet(*ngdBudget, sheet, *target, progress.Callback(), error);
     }
-    if (!printed) {
-        Application->MessageBox("打印失败：" + error, SConfirmCaption, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    MessageStrip->SetText(target->PdfPath().empty() ? "已打印。" : "已打印到 " + target->PdfPath());
+    TellOutcome(MessageStrip, outcome, target->PdfPath().empty() ? "已打印。" : "已打印到 " + target->PdfPath(),
+                "已取消打印。", "打印失败：" + error);
 }

@@ -3,6 +3,8 @@
 #include "forms/BudgetFilter.h"
 #include "forms/BudgetLayout.h"
 
+#include "platform/core/SystemInfo.h"
+
 #include <ctime>
 
 namespace {
@@ -25,12 +27,13 @@ TBudgetSheetFacts SheetFactsOf(const TBudgetLayout& layout, const TBudgetFilter&
     facts.Layout = layout.Name();
     facts.Status = filter.Status == TStatusFilter::Confirmed ? "已确认" : "未确认";
     facts.Office = filter.Office;
+    facts.PrintedBy = OsUserName();
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char date[16];
-    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-    facts.Date = date;
+    char time[32];
+    std::strftime(time, sizeof time, "%Y-%m-%d %H:%M", &local);
+    facts.Time = time;
     return facts;
 }
 
@@ -41,5 +44,6 @@ std::string ExportTitle(const TBudgetSheetFacts& facts)
 
 std::vector<std::string> PrintedFacts(const TBudgetSheetFacts& facts)
 {
-    return {FilterLine(facts), "日期：" + facts.Date + "    处室：" + facts.Office};
+    const std::string office = facts.OfficeName.empty() ? facts.Office : facts.Office + " " + facts.OfficeName;
+    return {FilterLine(facts), "处室：" + office + "    打印人：" + facts.PrintedBy + "    打印时间：" + facts.Time};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What an exported or printed budget list is: the filters it was read with, the
-// day and the user's office, as the lines a reader of the file or the sheet sees.
+// time, the user's office and who printed it, as the lines a reader of the file
+// or the sheet sees.
 
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@ struct TBudgetSheetFacts {
     std::string Type;   // the budget type's item text
     std::string Layout; // "汇总" or "明细"
     std::string Status; // "未确认" or "已确认"
-    std::string Office; // the user's office code
-    std::string Date;   // today, yyyy-mm-dd
+    std::string Office;     // the user's office code
+    std::string OfficeName; // its name in vwBudget, filled by the window; empty when it has none
+    std::string PrintedBy;  // the operating-system user
+    std::string Time;       // now, yyyy-mm-dd hh:mm
 };
 
 // The facts of a list of that layout read with that filter; unit is the
@@ -26,5 +29,6 @@ TBudgetSheetFacts SheetFactsOf(const TBudgetLayout& layout, const TBudgetFilter&
 
 // "预算指标确认  单位：…  年度：…  指标类型：…  格式：…  状态：…", the workbook's title line.
 std::string ExportTitle(const TBudgetSheetFacts& facts);
-// The lines under the printed title: the filters, then the date and the office.
+// The lines under the printed title: the filters, then the office (code and
+// name), who printed it and when.
 std::vector<std::string> PrintedFacts(const TBudgetSheetFacts& facts);

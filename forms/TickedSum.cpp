@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* const AmountMask = "#,##0.00";
-
 // A missing amount column, or one that holds texts, adds nothing.
 TNxNumberColumn* AmountColumn(const TNextGrid& grid, const char* name)
 {
@@ -39,10 +37,13 @@ int64_t Cents(TNextGrid& grid, const TNxNumberColumn* column, int row)
     return column ? std::llround(grid.Cell(column->Index(), row).AsFloat() * 100) : 0;
 }
 
-std::string AmountText(const TNextGrid& grid, const char* name, int64_t cents)
+// "，" with the column's caption and its sum in its display format; nothing without the column.
+std::string AmountPart(const TNextGrid& grid, const char* name, int64_t cents)
 {
     const TNxNumberColumn* column = AmountColumn(grid, name);
-    return FormatFloat(column ? column->FormatMask() : AmountMask, static_cast<double>(cents) / 100);
+    if (!column)
+        return {};
+    return "，" + column->Header().Caption() + FormatFloat(column->FormatMask(), static_cast<double>(cents) / 100);
 }
 
 } // namespace
@@ -76,6 +77,6 @@ std::string TTickedSum::Text(TNextGrid& grid) const
 {
     if (FTicked <= 0)
         return {};
-    return "已选" + std::to_string(FTicked) + "行，预算金额" + AmountText(grid, "budgmoney", FBudget) + "，财政金额" +
-           AmountText(grid, "duemoney", FDue);
+    return "已选" + FormatFloat("#,##0", FTicked) + "行" + AmountPart(grid, "budgmoney", FBudget) +
+           AmountPart(grid, "duemoney", FDue);
 }

@@ -15,8 +15,9 @@ public:
     void Recount(TNextGrid& grid, int rows);
     // One row among those counted was ticked or unticked.
     void RowToggled(TNextGrid& grid, int row);
-    // "已选N行，预算金额X，财政金额Y", the sums of "budgmoney" and "duemoney"
-    // in those columns' display format; empty when no row is ticked.
+    // "已选N行，控制金额X，财政金额Y": the count with thousands separators, the
+    // sums of "budgmoney" and "duemoney" under those columns' captions in their
+    // display format (a missing column left out); empty when no row is ticked.
     std::string Text(TNextGrid& grid) const;
 
 private:

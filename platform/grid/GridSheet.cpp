@@ -1,174 +1,200 @@
 #include "platform/grid/GridSheet.h"
 
 #include "platform/grid/NextGrid.h"
+#include "platform/grid/NumberFormat.h"
+#include "platform/grid/SheetLayout.h"
 #include "platform/ui/PrintTarget.h"
 #include "platform/ui/QtConvert.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
-#include <numeric>
+#include <cmath>
+#include <cstdint>
 
 namespace {
 
-struct TSheetColumn {
-    int Index;
-    double Left, Width;
-    Qt::Alignment Align;
-    bool Number;
-};
-
-// Sizes in device pixels, from the device's resolution.
+// Sizes in device units, from the device's resolution.
 struct TSheetMetrics {
     explicit TSheetMetrics(const QPaintDevice& device) : Mm(device.logicalDpiY() / 25.4) {}
     double Mm;
-    double RowHeight() const { return 6 * Mm; }
     double TitleHeight() const { return 12 * Mm; }
-    double FactHeight() const { return 6 * Mm; }
+    double FactHeight() const { return 5.5 * Mm; }
+    double NoteHeight() const { return 5 * Mm; }
     double SignatureHeight() const { return 22 * Mm; }
-    double PageNumberHeight() const { return 8 * Mm; }
-    double Padding() const { return 1.2 * Mm; }
+    double PageNumberHeight() const { return 7 * Mm; }
 };
 
-// The size of the table's texts.
-constexpr double CellPoints = 7.5;
-
-QFont SheetFont(double points, bool bold)
-{
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-// Rows looked at for a column's width.
-constexpr int MeasuredRows = 500;
-
-// Widths that fill the page: spread out when they all fit; otherwise the
-// widest text columns are cut to one common width, so that numbers, codes and
-// short texts stay whole.
-void FitWidths(std::vector<TSheetColumn>& columns, double width)
-{
-    double total = 0, numbers = 0;
-    std::vector<double> texts;
-    for (const TSheetColumn& c : columns) {
-        total += c.Width;
-        if (c.Number)
-            numbers += c.Width;
+// The sum of a number column's data rows, each cell as shown (rounded to the
+// column's decimals), added exactly in units of its last decimal.
+class TColumnSum {
+public:
+    explicit TColumnSum(int decimals) : FDecimals(decimals), FScale(std::pow(10.0, std::clamp(decimals, 0, 9))) {}
+    void Add(double value)
+    {
+        if (FDecimals >= 0 && FDecimals <= 9)
+            FUnits += std::llround(RoundHalfAway(value, FDecimals) * FScale);
         else
-            texts.push_back(c.Width);
+            FPlain += value;
     }
-    if (columns.empty() || total <= 0)
-        return;
-    if (total <= width || numbers >= width) {
-        for (TSheetColumn& c : columns)
-            c.Width *= width / total;
-        return;
-    }
-    std::sort(texts.begin(), texts.end());
-    // The cap: the text columns below it keep their width, the others share what is left.
-    double below = numbers, cap = 0;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        cap = (width - below) / static_cast<double>(texts.size() - i);
-        if (texts[i] > cap)
-            break;
-        below += texts[i];
-    }
-    for (TSheetColumn& c : columns)
-        if (!c.Number)
-            c.Width = std::min(c.Width, cap);
-}
+    double Value() const { return FDecimals >= 0 && FDecimals <= 9 ? static_cast<double>(FUnits) / FScale : FPlain; }
 
-// Each column as wide as its caption and the texts of the first rows and the
-// footer rows need, fitted to the page's width.
-std::vector<TSheetColumn> SheetColumns(const TNextGrid& grid, double width, const QFontMetricsF& plain,
-                                       const QFontMetricsF& bold, double padding)
-{
-    const int rows = grid.RowCount();
-    const int footer = std::min(grid.FooterRows(), rows);
-    std::vector<TSheetColumn> columns;
-    for (int index : grid.ShownColumns()) {
-        const TNxColumn* column = grid.Columns()[index];
-        if (column->IsCheckBox())
-            continue;
-        const Qt::Alignment align = column->Alignment() == taRightJustify ? Qt::AlignRight
-                                    : column->Alignment() == taCenter     ? Qt::AlignHCenter
-                                                                          : Qt::AlignLeft;
-        double need = bold.horizontalAdvance(ToQString(column->Header().Caption()));
-        for (int row = 0; row < std::min(rows - footer, MeasuredRows); ++row)
-            need = std::max(need, plain.horizontalAdvance(ToQString(grid.DisplayCells(index, row))));
-        for (int row = rows - footer; row < rows; ++row)
-            need = std::max(need, bold.horizontalAdvance(ToQString(grid.DisplayCells(index, row))));
-        columns.push_back({index, 0, need + 2 * padding + 1, align, dynamic_cast<const TNxNumberColumn*>(column) != nullptr});
-    }
-    FitWidths(columns, width);
-    double left = 0;
-    for (TSheetColumn& c : columns) {
-        c.Left = left;
-        left += c.Width;
-    }
-    return columns;
-}
+private:
+    int FDecimals;
+    double FScale;
+    int64_t FUnits = 0;
+    double FPlain = 0;
+};
+
+struct TSheetPage {
+    int First = 0, End = 0; // the rows above the footer rows on it
+    bool HasRows = true;    // false: a page for the end only
+    std::vector<double> PageSums, RunningSums; // by number column, in the order of SumColumns
+};
 
 class TSheetPainter {
 public:
     TSheetPainter(const TNextGrid& grid, const TGridSheet& sheet, QPainter& painter, const QRectF& page)
         : FGrid(grid), FSheet(sheet), FPainter(painter), FPage(page), FMetrics(*painter.device()),
-          FColumns(SheetColumns(grid, page.width(), QFontMetricsF(SheetFont(CellPoints, false), painter.device()),
-                                QFontMetricsF(SheetFont(CellPoints, true), painter.device()), FMetrics.Padding()))
+          FLayout(grid, sheet.Rules, *painter.device(), page.width())
     {
+        for (const TSheetPart& part : FLayout.Parts())
+            for (const TSheetColumn& c : part.Columns)
+                if (c.Number && std::find(FSumColumns.begin(), FSumColumns.end(), c.Index) == FSumColumns.end())
+                    FSumColumns.push_back(c.Index);
+        Plan();
     }
 
-    void Paint(QPagedPaintDevice& device)
+    TExportOutcome Paint(QPagedPaintDevice& device, const TExportProgress& progress)
     {
-        const int rows = FGrid.RowCount();
-        const int footer = std::min(FGrid.FooterRows(), rows);
-        const int body = rows - footer;
-        // Rows that fit below the header on the first and on later pages.
-        const double tableRoom = FPage.height() - FMetrics.PageNumberHeight() - FMetrics.RowHeight();
-        const double firstRoom =
-            tableRoom - FMetrics.TitleHeight() - FMetrics.FactHeight() * static_cast<double>(FSheet.Facts.size());
-        const int firstRows = std::max(1, static_cast<int>(firstRoom / FMetrics.RowHeight()));
-        const int laterRows = std::max(1, static_cast<int>(tableRoom / FMetrics.RowHeight()));
-        // The pages of the body rows; the footer rows and the signatures go on the last page.
-        std::vector<std::pair<int, int>> pages; // first row and row count
-        for (int row = 0, capacity = firstRows; row < body || pages.empty(); capacity = laterRows) {
-            const int count = std::min(capacity, body - row);
-            pages.push_back({row, count});
-            row += count;
-        }
-        const double endRoom = FMetrics.RowHeight() * footer + FMetrics.SignatureHeight();
-        const int lastCapacity = pages.size() == 1 ? firstRows : laterRows;
-        const bool endFits = (lastCapacity - pages.back().second) * FMetrics.RowHeight() >= endRoom;
-        const int pageCount = static_cast<int>(pages.size()) + (endFits ? 0 : 1);
-
-        for (int number = 1; number <= pageCount; ++number) {
-            if (number > 1)
-                device.newPage();
-            double y = FPage.top();
-            if (number == 1)
-                y = PaintHeading(y);
-            if (number <= static_cast<int>(pages.size())) {
-                y = PaintHeader(y);
-                const auto [first, count] = pages[static_cast<size_t>(number - 1)];
-                for (int row = first; row < first + count; ++row)
-                    y = PaintRow(y, row, FGrid.IsSubtotalRow(row));
+        const int parts = static_cast<int>(FLayout.Parts().size());
+        const int pageCount = static_cast<int>(FPages.size()) * parts;
+        const int total = (FGrid.RowCount() - Footer()) * parts;
+        int number = 0, done = 0;
+        for (size_t p = 0; p < FPages.size(); ++p)
+            for (int part = 0; part < parts; ++part) {
+                if (number > 0)
+                    device.newPage();
+                ++number;
+                PaintPage(FPages[p], FLayout.Parts()[static_cast<size_t>(part)], part, p + 1 == FPages.size(),
+                          part + 1 == parts, number, pageCount);
+                done += FPages[p].End - FPages[p].First;
+                if (progress && !progress(done, total))
+                    return TExportOutcome::Cancelled;
             }
-            if (number == pageCount) {
-                if (!endFits)
-                    y = PaintHeader(y);
-                for (int row = body; row < rows; ++row)
-                    y = PaintRow(y, row, true);
-                PaintSignatures(y);
-            }
-            PaintPageNumber(number, pageCount);
-        }
+        return TExportOutcome::Written;
     }
 
 private:
+    int Footer() const { return std::min(FGrid.FooterRows(), FGrid.RowCount()); }
+    bool HasSums() const { return !FSumColumns.empty(); }
+    int SumRows() const
+    {
+        return HasSums() ? (FSheet.PageSumCaption.empty() ? 0 : 1) + (FSheet.RunningSumCaption.empty() ? 0 : 1) : 0;
+    }
+    double HeadingHeight() const
+    {
+        return FMetrics.TitleHeight() + FMetrics.FactHeight() * static_cast<double>(FSheet.Facts.size());
+    }
+    double HeaderHeight() const { return FLayout.RowHeight(2); }
+
+    // Cuts the rows into pages: each as many rows as its room takes, the end
+    // (the footer rows and the signatures) on the last, or on a page of its own.
+    void Plan()
+    {
+        const int body = FGrid.RowCount() - Footer();
+        const double fixed = FMetrics.NoteHeight() + HeaderHeight() + FLayout.RowHeight(1) * SumRows() +
+                             FMetrics.PageNumberHeight();
+        std::vector<TColumnSum> running;
+        for (int index : FSumColumns)
+            running.emplace_back(Decimals(index));
+        double room = FPage.height() - HeadingHeight() - fixed;
+        int row = 0;
+        do {
+            TSheetPage page;
+            page.First = row;
+            std::vector<TColumnSum> sums;
+            for (int index : FSumColumns)
+                sums.emplace_back(Decimals(index));
+            double used = 0;
+            while (row < body) {
+                const bool subtotal = FGrid.IsSubtotalRow(row);
+                const double height = FLayout.RowHeight(subtotal ? 1 : FLayout.RowLines(row));
+                if (used + height > room && row > page.First)
+                    break;
+                used += height;
+                if (!subtotal)
+                    for (size_t i = 0; i < FSumColumns.size(); ++i)
+                        if (const std::optional<double> value = FGrid.CellValue(FSumColumns[i], row)) {
+                            sums[i].Add(*value);
+                            running[i].Add(*value);
+                        }
+                ++row;
+            }
+            page.End = row;
+            for (size_t i = 0; i < FSumColumns.size(); ++i) {
+                page.PageSums.push_back(sums[i].Value());
+                page.RunningSums.push_back(running[i].Value());
+            }
+            FPages.push_back(std::move(page));
+            FLastRoom = room - used;
+            room = FPage.height() - fixed;
+        } while (row < body);
+        if (FLastRoom < EndHeight()) {
+            TSheetPage end;
+            end.First = end.End = body;
+            end.HasRows = false;
+            FPages.push_back(std::move(end));
+        }
+    }
+
+    double EndHeight() const
+    {
+        double height = FSheet.Signatures.empty() ? 0 : FMetrics.SignatureHeight();
+        for (int row = FGrid.RowCount() - Footer(); row < FGrid.RowCount(); ++row)
+            height += FLayout.RowHeight(1);
+        return height;
+    }
+
+    int Decimals(int index) const
+    {
+        const auto* column = dynamic_cast<const TNxNumberColumn*>(FGrid.Columns()[index]);
+        return column ? MaskDecimals(column->FormatMask()) : -1;
+    }
+
+    void PaintPage(const TSheetPage& page, const TSheetPart& part, int partIndex, bool lastPage, bool lastPart,
+                   int number, int count)
+    {
+        double y = FPage.top();
+        if (number == 1)
+            y = PaintHeading(y);
+        y = PaintNote(y, number, partIndex);
+        const double tableTop = y;
+        y = PaintHeader(y, part);
+        for (int row = page.First; row < page.End; ++row) {
+            const bool subtotal = FGrid.IsSubtotalRow(row);
+            if (subtotal)
+                y = PaintTotalsRow(y, part, [&](const TSheetColumn& c) { return FGrid.DisplayCells(c.Index, row); });
+            else
+                y = PaintDataRow(y, part, row);
+        }
+        PaintColumnLines(part, tableTop, y);
+        if (page.HasRows && HasSums()) {
+            if (!FSheet.PageSumCaption.empty())
+                y = PaintSumRow(y, part, FSheet.PageSumCaption, page.PageSums);
+            if (!FSheet.RunningSumCaption.empty())
+                y = PaintSumRow(y, part, FSheet.RunningSumCaption, page.RunningSums);
+        }
+        if (lastPage) {
+            for (int row = FGrid.RowCount() - Footer(); row < FGrid.RowCount(); ++row)
+                y = PaintTotalsRow(y, part, [&](const TSheetColumn& c) { return FGrid.DisplayCells(c.Index, row); });
+            if (lastPart)
+                PaintSignatures(y);
+        }
+        PaintPageNumber(number, count);
+    }
+
     double PaintHeading(double y)
     {
         FPainter.setFont(SheetFont(16, true));
@@ -184,35 +210,134 @@ private:
         return y;
     }
 
-    double PaintHeader(double y)
+    // The title on later pages, the part of the columns when they are split, the note at the right.
+    double PaintNote(double y, int number, int partIndex)
     {
-        FPainter.setFont(SheetFont(CellPoints, true));
-        for (const TSheetColumn& c : FColumns) {
-            const QRectF cell(FPage.left() + c.Left, y, c.Width, FMetrics.RowHeight());
-            FPainter.fillRect(cell, QColor(230, 230, 230));
-            FPainter.drawRect(cell);
-            DrawCellText(cell, Qt::AlignHCenter, FGrid.Columns()[c.Index]->Header().Caption());
-        }
-        return y + FMetrics.RowHeight();
+        FPainter.setFont(SheetFont(8, false));
+        const QRectF line(FPage.left(), y, FPage.width(), FMetrics.NoteHeight());
+        QString left = number > 1 ? ToQString(FSheet.Title) : QString();
+        const size_t parts = FLayout.Parts().size();
+        if (parts > 1)
+            left += QStringLiteral("（第 %1 / %2 栏）").arg(partIndex + 1).arg(parts);
+        FPainter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, left);
+        FPainter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, ToQString(FSheet.PageNote));
+        return y + FMetrics.NoteHeight();
     }
 
-    double PaintRow(double y, int row, bool bold)
+    double PaintHeader(double y, const TSheetPart& part)
     {
-        FPainter.setFont(SheetFont(CellPoints, bold));
-        for (const TSheetColumn& c : FColumns) {
-            const QRectF cell(FPage.left() + c.Left, y, c.Width, FMetrics.RowHeight());
-            FPainter.drawRect(cell);
-            DrawCellText(cell, c.Align, FGrid.DisplayCells(c.Index, row));
+        const double height = HeaderHeight();
+        FPainter.fillRect(QRectF(FPage.left(), y, TableWidth(part), height), QColor(230, 230, 230));
+        FPainter.setFont(FLayout.Font(true));
+        const QFontMetricsF& metrics = FLayout.Metrics(true);
+        for (const TSheetColumn& c : part.Columns) {
+            const QRectF cell(FPage.left() + c.Left, y, c.Width, height);
+            const QRectF inner = cell.adjusted(FLayout.Padding(), 0, -FLayout.Padding(), 0);
+            const QString caption = ToQString(FGrid.Columns()[c.Index]->Header().Caption());
+            if (metrics.horizontalAdvance(caption) <= inner.width() + 0.5)
+                FPainter.drawText(inner, Qt::AlignCenter, caption);
+            else // on two lines, broken between characters
+                FPainter.drawText(inner, Qt::AlignCenter | Qt::TextWrapAnywhere, caption);
         }
-        return y + FMetrics.RowHeight();
+        HorizontalLine(part, y);
+        return y + height;
     }
 
-    void DrawCellText(const QRectF& cell, Qt::Alignment align, const std::string& text)
+    double PaintDataRow(double y, const TSheetPart& part, int row)
     {
-        const QRectF inner = cell.adjusted(FMetrics.Padding(), 0, -FMetrics.Padding(), 0);
-        const QString shown =
-            FPainter.fontMetrics().elidedText(ToQString(text), Qt::ElideRight, static_cast<int>(inner.width()));
-        FPainter.drawText(inner, align | Qt::AlignVCenter, shown);
+        const double height = FLayout.RowHeight(FLayout.RowLines(row));
+        FPainter.setFont(FLayout.Font(false));
+        for (const TSheetColumn& c : part.Columns)
+            DrawCell(c, y, height, FLayout.Lines(c, FGrid.DisplayCells(c.Index, row), false));
+        HorizontalLine(part, y);
+        return y + height;
+    }
+
+    // A bold row whose leading text columns form one cell with their texts.
+    template <class TTextOf>
+    double PaintTotalsRow(double y, const TSheetPart& part, const TTextOf& textOf)
+    {
+        const double height = FLayout.RowHeight(1);
+        FPainter.setFont(FLayout.Font(true));
+        std::string caption;
+        for (size_t i = 0; i < part.Leading; ++i) {
+            const std::string text = textOf(part.Columns[i]);
+            if (!text.empty())
+                caption += (caption.empty() ? "" : " ") + text;
+        }
+        if (part.Leading > 0) {
+            TSheetColumn span = part.Columns[0];
+            span.Wrap = false;
+            span.Align = Qt::AlignLeft;
+            const TSheetColumn& last = part.Columns[part.Leading - 1];
+            span.Width = last.Left + last.Width - span.Left;
+            DrawCell(span, y, height, FLayout.Lines(span, caption, true));
+        }
+        for (size_t i = part.Leading; i < part.Columns.size(); ++i) {
+            const TSheetColumn& c = part.Columns[i];
+            DrawCell(c, y, height, FLayout.Lines(c, textOf(c), true));
+        }
+        HorizontalLine(part, y);
+        HorizontalLine(part, y + height);
+        // the lines between the columns, the leading span as one cell
+        const double bottom = y + height;
+        FPainter.drawLine(QPointF(FPage.left(), y), QPointF(FPage.left(), bottom));
+        for (size_t i = std::max<size_t>(part.Leading, 1) - 1; i < part.Columns.size(); ++i) {
+            const double x = FPage.left() + part.Columns[i].Left + part.Columns[i].Width;
+            FPainter.drawLine(QPointF(x, y), QPointF(x, bottom));
+        }
+        return bottom;
+    }
+
+    double PaintSumRow(double y, const TSheetPart& part, const std::string& caption, const std::vector<double>& sums)
+    {
+        return PaintTotalsRow(y, part, [&](const TSheetColumn& c) -> std::string {
+            if (!c.Number)
+                return &c == &part.Columns[0] ? caption : std::string();
+            const size_t at =
+                static_cast<size_t>(std::find(FSumColumns.begin(), FSumColumns.end(), c.Index) - FSumColumns.begin());
+            const auto* column = dynamic_cast<const TNxNumberColumn*>(FGrid.Columns()[c.Index]);
+            return FormatFloat(column ? column->FormatMask() : std::string(), sums[at]);
+        });
+    }
+
+    void DrawCell(const TSheetColumn& c, double y, double height, const TCellLines& lines)
+    {
+        const double lineHeight = FLayout.LineHeight();
+        const double top = y + (height - lineHeight * lines.Count()) / 2 + FLayout.Metrics(false).ascent();
+        const auto draw = [&](const QGlyphRun& glyphs, double width, double baseline) {
+            if (glyphs.isEmpty())
+                return;
+            const double left = FPage.left() + c.Left + FLayout.Padding();
+            const double room = c.Width - 2 * FLayout.Padding();
+            const double x = c.Align == Qt::AlignRight     ? left + room - width
+                             : c.Align == Qt::AlignHCenter ? left + (room - width) / 2
+                                                           : left;
+            FPainter.drawGlyphRun(QPointF(x, baseline), glyphs);
+        };
+        draw(lines.First, lines.FirstWidth, top);
+        draw(lines.Second, lines.SecondWidth, top + lineHeight);
+    }
+
+    double TableWidth(const TSheetPart& part) const
+    {
+        return part.Columns.empty() ? 0 : part.Columns.back().Left + part.Columns.back().Width;
+    }
+
+    void HorizontalLine(const TSheetPart& part, double y)
+    {
+        FPainter.drawLine(QPointF(FPage.left(), y), QPointF(FPage.left() + TableWidth(part), y));
+    }
+
+    // The grid lines of the header and the data rows from top to bottom.
+    void PaintColumnLines(const TSheetPart& part, double top, double bottom)
+    {
+        HorizontalLine(part, bottom);
+        FPainter.drawLine(QPointF(FPage.left(), top), QPointF(FPage.left(), bottom));
+        for (const TSheetColumn& c : part.Columns) {
+            const double x = FPage.left() + c.Left + c.Width;
+            FPainter.drawLine(QPointF(x, top), QPointF(x, bottom));
+        }
     }
 
     void PaintSignatures(double y)
@@ -225,8 +350,7 @@ private:
         for (size_t i = 0; i < FSheet.Signatures.size(); ++i) {
             const double left = FPage.left() + width * static_cast<double>(i);
             const QString label = ToQString(FSheet.Signatures[i]) + QStringLiteral("：");
-            const QRectF labelRect(left, top, width, 8 * FMetrics.Mm);
-            FPainter.drawText(labelRect, Qt::AlignLeft | Qt::AlignBottom, label);
+            FPainter.drawText(QRectF(left, top, width, 8 * FMetrics.Mm), Qt::AlignLeft | Qt::AlignBottom, label);
             const double lineLeft = left + FPainter.fontMetrics().horizontalAdvance(label);
             const double lineRight = left + width - 10 * FMetrics.Mm;
             FPainter.drawLine(QPointF(lineLeft, top + 8 * FMetrics.Mm), QPointF(lineRight, top + 8 * FMetrics.Mm));
@@ -247,24 +371,40 @@ private:
     QPainter& FPainter;
     const QRectF FPage;
     const TSheetMetrics FMetrics;
-    const std::vector<TSheetColumn> FColumns;
+    TSheetLayout FLayout;
+    std::vector<int> FSumColumns; // the grid's number columns printed
+    std::vector<TSheetPage> FPages;
+    double FLastRoom = 0;
 };
+
+std::string CannotPrint(const TPrintTarget& target)
+{
+    return target.PdfPath().empty() ? "cannot print" : "cannot write " + target.PdfPath();
+}
 
 } // namespace
 
-bool PrintGridSheet(const TNextGrid& grid, const TGridSheet& sheet, TPrintTarget& target, std::string& error)
+TExportOutcome PrintGridSheet(const TNextGrid& grid, const TGridSheet& sheet, TPrintTarget& target,
+                              const TExportProgress& progress, std::string& error)
 {
     QPagedPaintDevice& device = target.Device();
     QPainter painter;
     if (!painter.begin(&device)) {
-        error = target.PdfPath().empty() ? "cannot print" : "cannot write " + target.PdfPath();
-        return false;
+        error = CannotPrint(target);
+        return TExportOutcome::Failed;
     }
     const QRectF page(0, 0, device.width(), device.height());
-    TSheetPainter(grid, sheet, painter, page).Paint(device);
-    if (!painter.end()) {
-        error = target.PdfPath().empty() ? "cannot print" : "cannot write " + target.PdfPath();
-        return false;
+    QPen pen(Qt::black);
+    pen.setWidthF(device.logicalDpiX() / 300.0);
+    painter.setPen(pen);
+    const TExportOutcome outcome = TSheetPainter(grid, sheet, painter, page).Paint(device, progress);
+    if (outcome == TExportOutcome::Cancelled) {
+        target.Abort(painter);
+        return outcome;
     }
-    return true;
+    if (!painter.end()) {
+        error = CannotPrint(target);
+        return TExportOutcome::Failed;
+    }
+    return outcome;
 }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 std::string FormatFloat(const std::string& mask, double value)
 {
@@ -73,4 +74,49 @@ bool ParseNumber(std::string_view text, double& value)
         return false;
     value = parsed;
     return true;
+}
+
+int MaskDecimals(const std::string& mask)
+{
+    if (mask.empty())
+        return -1;
+    const size_t point = mask.find('.');
+    int places = 0;
+    for (size_t i = point == std::string::npos ? mask.size() : point + 1; i < mask.size(); ++i)
+        places += mask[i] == '0' || mask[i] == '#' ? 1 : 0;
+    return places;
+}
+
+double RoundHalfAway(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0)
+        return value;
+    // The shortest decimal text that reads back as value, rounded digit by digit.
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return value;
+    std::string digits(buffer, written.ptr);
+    const size_t point = digits.find('.');
+    if (point == std::string::npos || digits.size() - point - 1 <= static_cast<size_t>(decimals))
+        return value;
+    const bool up = digits[point + 1 + static_cast<size_t>(decimals)] >= '5';
+    digits.resize(point + 1 + static_cast<size_t>(decimals));
+    if (up) {
+        size_t i = digits.size();
+        while (i-- > 0) {
+            if (digits[i] == '.')
+                continue;
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
+            if (i == 0)
+                digits.insert(digits.begin(), '1');
+        }
+    }
+    double rounded = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), rounded);
+    return value < 0 ? -rounded : rounded;
 }

@@ -13,5 +13,12 @@
 // after it). An empty mask gives the general format with up to 15 significant digits.
 PLATFORM_API std::string FormatFloat(const std::string& mask, double value);
 
+// The decimals a mask shows at most (its placeholders after the '.'); -1 for the general format.
+PLATFORM_API int MaskDecimals(const std::string& mask);
+
+// value rounded to that many decimals, half away from zero, as written in
+// decimal (so 1.005 gives 1.01, although its double lies just below).
+PLATFORM_API double RoundHalfAway(double value, int decimals);
+
 // A finite decimal number such as "-12", "3.5" or "1.5E+20"; false for anything else.
 PLATFORM_API bool ParseNumber(std::string_view text, double& value);

@@ -3,7 +3,9 @@
 #include "platform/ui/QtConvert.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -62,4 +64,13 @@ QPagedPaintDevice& TPrintTarget::Device()
     if (FImpl->Pdf)
         return *FImpl->Pdf;
     return *FImpl->Printer;
+}
+
+void TPrintTarget::Abort(QPainter& painter)
+{
+    if (FImpl->Printer)
+        FImpl->Printer->abort();
+    painter.end();
+    if (!FPdfPath.empty())
+        QFile::remove(ToQString(FPdfPath));
 }

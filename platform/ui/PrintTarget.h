@@ -8,6 +8,7 @@
 #include <string>
 
 class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 
 class PLATFORM_API TPrintTarget {
@@ -26,6 +27,9 @@ public:
     const std::string& PdfPath() const { return FPdfPath; }
     // What the pages are painted on (for the platform's painting code).
     QPagedPaintDevice& Device();
+    // Ends the painting on the device without printing: the printer's job is
+    // dropped, a PDF file removed.
+    void Abort(QPainter& painter);
 
 private:
     TPrintTarget() = default;

@@ -55,7 +55,7 @@ TEST_P(BudgetSortTest, HeaderClickSortsAboveTheTotalsAndNumbersTheRowsAgain)
 
     // A tick and a confirmation reach the row as shown.
     ASSERT_TRUE(Tick(2));
-    EXPECT_EQ(Get<TMessageStrip>("MessageStrip")->Text(), "已选1行，预算金额1,234,567.50，财政金额60.50");
+    EXPECT_EQ(Get<TMessageStrip>("MessageStrip")->Text(), "已选1行，控制金额1,234,567.50，财政金额60.50");
     Click("tbtnConfirm");
     EXPECT_EQ(Statuses(), (std::map<int, std::string>{{1, "1"}, {2, "0"}, {3, "0"}}));
     // The refresh keeps the sort.

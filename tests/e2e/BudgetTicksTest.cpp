@@ -38,17 +38,17 @@ TEST_P(BudgetTicksTest, StripSumsTheTickedRowsAsTheUserTicks)
     ASSERT_EQ(Rows(), 4);
     EXPECT_EQ(Strip(), "");
     ASSERT_TRUE(Tick(0));
-    EXPECT_EQ(Strip(), "已选1行，预算金额1,234,567.50，财政金额0.10");
+    EXPECT_EQ(Strip(), "已选1行，控制金额1,234,567.50，财政金额0.10");
     ASSERT_TRUE(Tick(1));
-    EXPECT_EQ(Strip(), "已选2行，预算金额1,235,567.50，财政金额0.30");
+    EXPECT_EQ(Strip(), "已选2行，控制金额1,235,567.50，财政金额0.30");
     ASSERT_TRUE(Tick(0)); // cleared again
-    EXPECT_EQ(Strip(), "已选1行，预算金额1,000.00，财政金额0.20");
+    EXPECT_EQ(Strip(), "已选1行，控制金额1,000.00，财政金额0.20");
     ASSERT_TRUE(Tick(1));
     EXPECT_EQ(Strip(), "");
 
     Get<TMenuItem>("pmuAll")->Click(); // ticks the totals row too, which is never counted
     EXPECT_EQ(Column("chk"), Texts(4, "True"));
-    EXPECT_EQ(Strip(), "已选3行，预算金额1,235,569.75，财政金额3.30");
+    EXPECT_EQ(Strip(), "已选3行，控制金额1,235,569.75，财政金额3.30");
     Get<TMenuItem>("pmuClear")->Click();
     EXPECT_EQ(Strip(), "");
 
@@ -65,7 +65,7 @@ TEST_P(BudgetTicksTest, SpaceTicksTheCurrentRowInAnyColumn)
     View().setCurrentIndex(View().model()->index(2, 5)); // a text column is current
     PressSpace(View());
     EXPECT_EQ(Column("chk"), (Texts{"False", "False", "True", "False"}));
-    EXPECT_EQ(Strip(), "已选1行，预算金额2.25，财政金额3.00");
+    EXPECT_EQ(Strip(), "已选1行，控制金额2.25，财政金额3.00");
     PressSpace(View());
     EXPECT_EQ(Column("chk"), Texts(4, "False"));
     EXPECT_EQ(Strip(), "");
@@ -77,7 +77,7 @@ TEST_P(BudgetTicksTest, HeaderBoxTicksEveryRowButTheTotals)
     ASSERT_NE(Open(), nullptr);
     ClickTickHeader();
     EXPECT_EQ(Column("chk"), (Texts{"True", "True", "True", "False"}));
-    EXPECT_EQ(Strip(), "已选3行，预算金额1,235,569.75，财政金额3.30");
+    EXPECT_EQ(Strip(), "已选3行，控制金额1,235,569.75，财政金额3.30");
     ClickTickHeader();
     EXPECT_EQ(Column("chk"), Texts(4, "False"));
     EXPECT_EQ(Strip(), "");

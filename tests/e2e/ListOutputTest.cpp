@@ -2,6 +2,7 @@
 // back by real readers: openpyxl for .xlsx, Python's csv module, poppler for PDF.
 #include "tests/e2e/BudgetWindowFixture.h"
 
+#include "platform/core/SystemInfo.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageStrip.h"
@@ -13,6 +14,8 @@
 
 #include <ctime>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -111,7 +114,7 @@ TEST_P(ListOutputTest, XlsxHoldsTheSummaryAsShownWithNumbersAndTotals)
     ASSERT_NE(Open(), nullptr);
     Grid()->Columns().FindColumn("budgmoney")->SetPosition(1); // the user moved it
     const std::string path = PathOf("list.xlsx");
-    EXPECT_EQ(Run("tbtnExport", path), "已导出3行：" + path);
+    EXPECT_EQ(Run("tbtnExport", path), "已导出2行：" + path); // the groups, not the totals row
 
     const std::vector<std::string> lines = Lines(Python(ReadXlsx, path));
     ASSERT_EQ(lines.size(), 6u);
@@ -139,7 +142,7 @@ TEST_P(ListOutputTest, CsvReadsBackWithQuotedTextsAndPlainNumbers)
     ASSERT_NE(Open(), nullptr);
     Choose("rbtnDetail");
     const std::string path = PathOf("list.csv");
-    EXPECT_EQ(Run("mnuExport", path), "已导出3行：" + path);
+    EXPECT_EQ(Run("mnuExport", path), "已导出2行：" + path);
 
     std::ifstream file(path, std::ios::binary);
     std::string start(3, '\0');
@@ -195,36 +198,103 @@ TEST_P(ListOutputTest, FilesAreProposedUnderUnitLayoutAndDay)
                                         "预算指标确认_320_明细_" + std::string(day) + ".xlsx"}));
 }
 
-// Enough rows for a second page: the header on both pages, the totals row and
-// the signature lines on the last one, page numbers on each.
-TEST_P(ListOutputTest, PdfSheetCarriesFiltersTotalsSignaturesAndPageNumbers)
+// The amounts of a sheet's line after its caption (pdftotext -layout keeps a row on one line).
+std::vector<double> AmountsAfter(const std::string& line, const std::string& caption)
+{
+    std::vector<double> amounts;
+    const size_t at = line.find(caption);
+    if (at == std::string::npos)
+        return amounts;
+    static const std::regex amount(R"((-?[0-9][0-9,]*\.[0-9]{2}))");
+    const std::string rest = line.substr(at + caption.size());
+    for (std::sregex_iterator it(rest.begin(), rest.end(), amount), end; it != end; ++it) {
+        std::string digits = (*it)[1];
+        digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+        amounts.push_back(std::stod(digits));
+    }
+    return amounts;
+}
+
+// Enough detail rows for several pages: the header names the filters, the
+// office with its name, who printed it, the row count and the amounts' unit;
+// every row's 编号, 预算编码, date and 序号 stand whole on its line; every page's
+// 本页小计 sums its rows and 累计 the rows so far, up to the 合计 on the last
+// page, which alone carries the signature lines.
+TEST_P(ListOutputTest, PdfSheetKeepsCodesWholeAndSumsEveryPage)
 {
     std::vector<TBudgetRow> rows;
-    for (int id = 1; id <= 40; ++id)
-        rows.push_back({id, "320001001"});
+    double total = 0;
+    for (int id = 1001; id <= 1100; ++id) {
+        TBudgetRow row{id, "320001001"};
+        row.Budg = id * 1.25 + 0.01;
+        total += row.Budg;
+        rows.push_back(row);
+    }
     AddBudgets(rows);
     ASSERT_NE(Open(), nullptr);
     Choose("rbtnDetail");
     const std::string path = PathOf("sheet.pdf");
     EXPECT_EQ(Run("tbtnPrint", path), "已打印到 " + path);
 
-    const auto page = [&](int number) {
-        return Output(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(number), QStringLiteral("-l"),
-                                                    QString::number(number), QString::fromStdString(path),
-                                                    QStringLiteral("-")});
+    const auto text = [&](int first, int last, bool layout) {
+        QStringList arguments{QStringLiteral("-f"), QString::number(first), QStringLiteral("-l"), QString::number(last)};
+        if (layout)
+            arguments << QStringLiteral("-layout");
+        return Output(QStringLiteral("pdftotext"), arguments << QString::fromStdString(path) << QStringLiteral("-"));
     };
-    const std::string first = page(1), second = page(2); // poppler drops the spaces between CJK texts
-    for (const char* text : {"预算指标确认", "单位：320001001 机关, \"一处\"", "年度：2025", "指标类型：预算数", "格式：明细",
-                             "状态：未确认", "处室：06", "日期：", "控制金额", "第1页/共2页"})
-        EXPECT_NE(first.find(text), std::string::npos) << text << "\n" << first;
-    EXPECT_EQ(first.find("合计"), std::string::npos);
-    for (const char* text : {"控制金额", "合计", "4,010.00", "经办人", "审核人", "第2页/共2页"})
-        EXPECT_NE(second.find(text), std::string::npos) << text << "\n" << second;
+    const std::string pages = Output(QStringLiteral("pdfinfo"), {QString::fromStdString(path)});
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(pages, match, std::regex(R"(Pages:\s+([0-9]+))"))) << pages;
+    const int pageCount = std::stoi(match[1]);
+    ASSERT_GE(pageCount, 2);
+
+    const std::string first = text(1, 1, false); // poppler drops the spaces between CJK texts
+    for (const std::string& fact :
+         {std::string("预算指标确认"), std::string("单位：320001"), std::string("格式：明细"), std::string("处室：06"),
+          "打印人：" + OsUserName(), std::string("打印时间："), std::string("共100行"), std::string("金额单位：元")})
+        EXPECT_NE(first.find(fact), std::string::npos) << fact << "\n" << first;
+
+    double running = 0;
+    std::set<int> ids, numbers;
+    const std::regex dataLine(R"(^\s*([0-9]+)\s+320001001\s.*\s2025-01-15\s.*\s([0-9]+)\s*$)");
+    for (int page = 1; page <= pageCount; ++page) {
+        double sum = 0, pageSum = -1, runningSum = -1, grandTotal = -1;
+        for (const std::string& line : Lines(text(page, page, true))) {
+            if (std::regex_match(line, match, dataLine)) {
+                const int id = std::stoi(match[1]);
+                ids.insert(id);
+                numbers.insert(std::stoi(match[2]));
+                sum += id * 1.25 + 0.01;
+            } else if (!AmountsAfter(line, "本页小计").empty()) {
+                pageSum = AmountsAfter(line, "本页小计")[0];
+            } else if (!AmountsAfter(line, "累计").empty()) {
+                runningSum = AmountsAfter(line, "累计")[0];
+            } else if (!AmountsAfter(line, "合计").empty()) {
+                grandTotal = AmountsAfter(line, "合计")[0];
+            }
+        }
+        running += sum;
+        EXPECT_NEAR(pageSum, sum, 0.001) << "page " << page;
+        EXPECT_NEAR(runningSum, running, 0.001) << "page " << page;
+        const std::string plain = text(page, page, false);
+        EXPECT_NE(plain.find("第" + std::to_string(page) + "页/共" + std::to_string(pageCount) + "页"),
+                  std::string::npos)
+            << plain;
+        EXPECT_EQ(plain.find("经办人") != std::string::npos, page == pageCount) << page;
+        EXPECT_EQ(grandTotal >= 0, page == pageCount) << page;
+        if (page == pageCount)
+            EXPECT_NEAR(grandTotal, total, 0.001);
+    }
+    EXPECT_EQ(ids.size(), 100u);
+    EXPECT_EQ(numbers.size(), 100u);
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), 100);
 
     Output(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
-                                        QString::fromStdString(path), QString::fromStdString(PathOf("page"))});
+                                        QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                        QStringLiteral("1"), QString::fromStdString(path),
+                                        QString::fromStdString(PathOf("page"))});
     EXPECT_TRUE(QFile::exists(QString::fromStdString(PathOf("page-1.png"))));
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(PathOf("page-2.png"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ListOutputTest, testing::Values(TWindowBackend::SQLite), WindowBackendName);

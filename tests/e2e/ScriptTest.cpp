@@ -180,11 +180,11 @@ TEST_F(ScriptTest, StripSumsTheTickedRows)
                          "expect-text MessageStrip 已确认2条\n"
                          "tick 0\n"
                          "tick 2\n"
-                         "expect-text MessageStrip 已选2行，预算金额576,858.33，财政金额467,906.59\n"
+                         "expect-text MessageStrip 已选2行，控制金额576,858.33，财政金额467,906.59\n"
                          "untick 0\n"
-                         "expect-text MessageStrip 已选1行，预算金额572,937.76，财政金额464,652.52\n"
+                         "expect-text MessageStrip 已选1行，控制金额572,937.76，财政金额464,652.52\n"
                          "click pmuAll\n"
-                         "expect-text MessageStrip 已选3行，预算金额668,656.86，财政金额536,571.89\n"
+                         "expect-text MessageStrip 已选3行，控制金额668,656.86，财政金额536,571.89\n"
                          "click pmuClear\n"
                          "expect-text MessageStrip\n");
     EXPECT_EQ(run.ExitCode, 0) << run.Errors;
