@@ -94,12 +94,12 @@ public:
             FAudit = LogExists();
             int done = 0;
             for (const std::vector<int>& chunk : Chunks()) {
-                if (FProgress && !FProgress(done, items))
+                if (!Proceed(transaction, done, items))
                     return Cancelled();
                 WriteChunk(chunk, result);
                 done += static_cast<int>(chunk.size());
             }
-            if (FProgress && !FProgress(done, items))
+            if (!Proceed(transaction, done, items))
                 return Cancelled();
             BeforeStatement();
             transaction.Commit();
@@ -112,6 +112,16 @@ public:
     }
 
 private:
+    // Tells the progress; false once cancelled. The window works meanwhile and
+    // the host may free the connection: then the run ends as a lost connection.
+    bool Proceed(const TTransaction& transaction, int done, int items) const
+    {
+        if (FProgress && !FProgress(done, items))
+            return false;
+        transaction.EnsureConnection();
+        return true;
+    }
+
     static TBudgetWriteResult Cancelled()
     {
         TBudgetWriteResult cancelled;

@@ -144,17 +144,38 @@ bool TADOConnection::EngineInTransaction() const
     return FamilyOf(transaction->QtName).TransactionOpen(transaction->QtName);
 }
 
-TTransaction::TTransaction(TADOConnection& connection) : FConnection(connection)
+// Clears the guard's connection when the connection is freed.
+class TTransaction::TWatch : public TComponent {
+public:
+    explicit TWatch(TADOConnection*& connection) : TComponent(nullptr), FConnection(connection)
+    {
+        FConnection->FreeNotification(this);
+    }
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        TComponent::Notification(component, operation);
+        if (operation == opRemove && component == FConnection)
+            FConnection = nullptr;
+    }
+
+private:
+    TADOConnection*& FConnection;
+};
+
+TTransaction::TTransaction(TADOConnection& connection) : FConnection(&connection)
 {
-    FConnection.BeginTrans();
+    FWatch.reset(Create<TWatch>(FConnection));
+    FConnection->BeginTrans();
 }
 
 TTransaction::~TTransaction()
 {
-    if (FDone)
+    if (FDone || !FConnection)
         return;
     try {
-        FConnection.RollbackTrans();
+        FConnection->RollbackTrans();
     } catch (...) {
         // The transaction ends with the connection all the same.
     }
@@ -163,7 +184,14 @@ TTransaction::~TTransaction()
 void TTransaction::Commit()
 {
     FDone = true;
-    FConnection.CommitTrans();
+    EnsureConnection();
+    FConnection->CommitTrans();
+}
+
+void TTransaction::EnsureConnection() const
+{
+    if (!FConnection)
+        throw LostTransactionError();
 }
 
 TSavepoint::TSavepoint(TADOConnection& connection) : FConnection(connection)

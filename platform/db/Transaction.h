@@ -1,9 +1,12 @@
 #pragma once
 // Scoped units of work on a connection, on the calling thread: a transaction
 // that is rolled back unless committed, and a savepoint inside it that is
-// rolled back to unless released. The connection must outlive the guard.
+// rolled back to unless released. A transaction's guard is told when its
+// connection is freed; a savepoint's connection must outlive it.
 
 #include "platform/db/ADO.h"
+
+#include <memory>
 
 class PLATFORM_API TTransaction {
 public:
@@ -16,9 +19,15 @@ public:
 
     // CommitTrans; after an error the transaction is over all the same.
     void Commit();
+    // The lost-connection error once the connection was freed: the
+    // transaction ended with it, nothing of it was saved.
+    void EnsureConnection() const;
 
 private:
-    TADOConnection& FConnection;
+    class TWatch;
+
+    TADOConnection* FConnection; // nullptr once freed
+    std::unique_ptr<TWatch, TFree> FWatch;
     bool FDone = false;
 };
 

@@ -1,8 +1,10 @@
 // What a confirm, withdraw or delete tells and leaves behind: the strip line
 // and the one result box, rows changed by others since the list was read left
-// out, a busy database, a cancelled write and the audit rows, each outcome read
-// back from the database.
+// out, a busy database, a cancelled write, a connection freed under a write
+// and the audit rows, each outcome read back from the database.
 #include "tests/e2e/BudgetWindowFixture.h"
+
+#include "data/untDbManager.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/SystemInfo.h"
@@ -57,6 +59,18 @@ protected:
         EXPECT_EQ(Messages()[0].Flags, 48);
         if (detail)
             EXPECT_EQ(Messages()[0].Detail, *detail);
+    }
+    // Every row written takes about 20 ms, so a write of 40 rows passes the half second.
+    void SlowUpdates()
+    {
+        if (IsSqlite()) {
+            Exec("create trigger slow_update before update on BusiBudget begin select count(*) from (with recursive "
+                 "c(x) as (select 1 union all select x + 1 from c where x < 100000) select x from c); end");
+        } else {
+            Exec("create function slow_row() returns trigger language plpgsql as "
+                 "$$ begin perform pg_sleep(0.02); return new; end $$");
+            Exec("create trigger slow_update before update on BusiBudget for each row execute function slow_row()");
+        }
     }
     Table LogRows()
     {
@@ -196,15 +210,7 @@ TEST_P(BudgetStoreTest, CancelDuringALongWriteRollsEverythingBack)
     for (int id = 1; id <= 40; ++id)
         rows.push_back({id, "320001001"});
     AddBudgets(rows);
-    // Every row written takes about 20 ms, so the write passes the half second.
-    if (IsSqlite()) {
-        Exec("create trigger slow_update before update on BusiBudget begin select count(*) from (with recursive "
-             "c(x) as (select 1 union all select x + 1 from c where x < 100000) select x from c); end");
-    } else {
-        Exec("create function slow_row() returns trigger language plpgsql as "
-             "$$ begin perform pg_sleep(0.02); return new; end $$");
-        Exec("create trigger slow_update before update on BusiBudget for each row execute function slow_row()");
-    }
+    SlowUpdates();
     ASSERT_NE(Open(), nullptr);
     Choose("rbtnDetail");
     TickAll();
@@ -225,6 +231,35 @@ TEST_P(BudgetStoreTest, CancelDuringALongWriteRollsEverythingBack)
     for (const auto& [id, status] : Statuses())
         EXPECT_EQ(status, "0") << id;
     EXPECT_TRUE(LogRows().empty());
+    EXPECT_TRUE(Get<TNextGrid>("ngdBudget")->Enabled());
+}
+
+// The host frees "Def" and registers a new one while the write waits between
+// chunks: the write ends as a lost connection, and nothing of it is saved.
+TEST_P(BudgetStoreTest, FreeingTheConnectionDuringALongWriteSavesNothing)
+{
+    AddStandardUnits();
+    std::vector<TBudgetRow> rows;
+    for (int id = 1; id <= 40; ++id)
+        rows.push_back({id, "320001001"});
+    AddBudgets(rows);
+    SlowUpdates();
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    TickAll();
+    bool freed = false;
+    QTimer::singleShot(0, [&] {
+        TObject::Free(Host->DbManager()->GetConnection("Def"));
+        Host->DbManager()->GetConnection("Def")->Open();
+        freed = true;
+    });
+    Click("tbtnConfirm");
+    EXPECT_TRUE(freed);
+    ExpectOneBox("数据库连接已断开，未保存任何数据。");
+    for (const auto& [id, status] : Statuses())
+        EXPECT_EQ(status, "0") << id;
+    EXPECT_TRUE(LogRows().empty());
+    EXPECT_EQ(Rows(), 41); // read again on the new connection, with the totals row
     EXPECT_TRUE(Get<TNextGrid>("ngdBudget")->Enabled());
 }
 
