@@ -204,6 +204,29 @@ bool ToldNothingSaved(const std::string& log)
     return false;
 }
 
+// Under a file size limit smaller than the write needs, the confirm fails as
+// a write error instead of killing the host: it lives on, says nothing was
+// saved, and no row is written.
+TEST_F(HostProcessGuardTest, FileSizeLimitIsAWriteError)
+{
+    const int confirmed = CountWithStatus("1");
+    const THostRun run = Run("open TbfrmBudgetConfirm\n"
+                             "choose rgpShowEid 显示全部单位\n"
+                             "select-node top\n"
+                             "click rbtnDetail\n"
+                             "click pmuAll\n"
+                             "click tbtnConfirm\n"
+                             "expect-message *\n"
+                             "close\n",
+                             {QStringLiteral("--log"), PathOf("host.log"), QStringLiteral("--db"), DbString()},
+                             {QStringLiteral("prlimit"), QStringLiteral("--fsize=65536"), QStringLiteral("--")});
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(CountWithStatus("1"), confirmed);
+    const std::string log = ReadText(PathOf("host.log"));
+    EXPECT_TRUE(ToldNothingSaved(log)) << log;
+    EXPECT_NE(log.find("未保存任何数据。"), std::string::npos) << log;
+}
+
 // A statement past --command-timeout on SQLite is interrupted: the confirm
 // whose update a trigger keeps busy ends unsaved and says so.
 TEST_F(HostProcessGuardTest, CommandTimeoutInterruptsASqliteStatement)
