@@ -205,6 +205,8 @@ void TNextGridManager::FillGrid(TNextGrid* grid, const std::string& sql, const T
                                 bool showTotals, bool halveTotals, bool numberRows)
 {
     FTotalsRequested = showTotals;
+    FTotalsAppended = false;
+    FHalveTotals = halveTotals;
     grid->SetAppearanceOptions(aoBoldTextSelection | aoHighlightSlideCells);
     grid->OnBeforeEdit = [this](TObject* sender, int col, int row, bool& accept) {
         GridBeforeEdit(sender, col, row, accept);
@@ -227,7 +229,7 @@ void TNextGridManager::FillGrid(TNextGrid* grid, const std::string& sql, const T
         TRoomGuard room(grid);
         StreamRows(grid, *cursor, numberRows);
         if (showTotals && hasNumbers && grid->RowCount() > 0)
-            AppendTotals(grid, halveTotals);
+            AppendTotals(grid);
     }
     cursor.reset();
     if (grid->RowCount() > 0)
@@ -297,25 +299,38 @@ void TNextGridManager::StreamRows(TNextGrid* grid, TRowCursor& cursor, bool numb
     }
 }
 
-void TNextGridManager::AppendTotals(TNextGrid* grid, bool halveTotals)
+void TNextGridManager::AppendTotals(TNextGrid* grid)
 {
     grid->AddRow(1);
     const int totals = grid->RowCount() - 1;
     bool captionPlaced = false;
     for (int i = 0; i < static_cast<int>(FDefinitions.size()); ++i) {
         const TDTFieldType& definition = *FDefinitions[static_cast<size_t>(i)];
-        if (definition.DataType == dtNumber) {
-            double sum = 0;
-            for (int row = 0; row < totals; ++row)
-                sum += grid->Cell(i, row).AsFloat();
-            if (halveTotals)
-                sum /= 2;
-            grid->SetCells(i, totals, FloatToStrG(sum, 15));
-        } else if (!captionPlaced && definition.DataType == dtText && definition.FieldType == ftShown) {
+        if (!captionPlaced && definition.DataType == dtText && definition.FieldType == ftShown) {
             grid->SetCells(i, totals, TotalsCaption);
             captionPlaced = true;
         }
         grid->Cell(i, totals).SetColor(TotalsColor);
+    }
+    FTotalsAppended = true;
+    UpdateTotals(grid);
+}
+
+void TNextGridManager::UpdateTotals(TNextGrid* grid)
+{
+    if (!FTotalsAppended || grid->RowCount() == 0)
+        return;
+    const int totals = grid->RowCount() - 1;
+    for (int i = 0; i < static_cast<int>(FDefinitions.size()) && i < grid->Columns().Count(); ++i) {
+        if (FDefinitions[static_cast<size_t>(i)]->DataType != dtNumber)
+            continue;
+        double sum = 0;
+        for (int row = 0; row < totals; ++row)
+            if (!grid->IsSubtotalRow(row))
+                sum += grid->Cell(i, row).AsFloat();
+        if (FHalveTotals)
+            sum /= 2;
+        grid->SetCells(i, totals, FloatToStrG(sum, 15));
     }
 }
 

@@ -79,6 +79,10 @@ public:
     // The text of the cell in the first column of that name (letter case
     // ignored); empty for a row outside the grid or a name of no column.
     std::string GetCellText(TNextGrid* grid, int row, const std::string& name) const;
+    // Writes the sums of the rows shown above the totals row of the latest
+    // fill into it, halved when the fill halved them; subtotal rows do not
+    // count. Nothing when that fill appended no totals row.
+    void UpdateTotals(TNextGrid* grid);
     // The grid's OnBeforeEdit while this manager's fill is shown: refuses the last row when totals were requested.
     void GridBeforeEdit(TObject* sender, int ACol, int ARow, bool& Accept);
 
@@ -87,7 +91,7 @@ private:
     bool OpenCursor(const std::string& sql, const TParamValues& params, std::unique_ptr<TRowCursor>& cursor);
     // Appends a row per cursor row; the definitions' fields are looked up at the first row.
     void StreamRows(TNextGrid* grid, TRowCursor& cursor, bool numberRows);
-    void AppendTotals(TNextGrid* grid, bool halveTotals);
+    void AppendTotals(TNextGrid* grid);
 
     TADOConnection* FConnection = nullptr;
     TDTFieldTypes FDefinitions;
@@ -95,5 +99,7 @@ private:
     std::optional<TLayoutFileRule> FLayoutRule;
     std::vector<std::string> FLayoutColumns; // the names the rule was given with
     bool FTotalsRequested = false;
+    bool FTotalsAppended = false; // by the latest fill
+    bool FHalveTotals = false;
     std::string FOpenError;
 };

@@ -9,6 +9,7 @@
 #include "platform/core/StringList.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
@@ -109,6 +110,8 @@ void TbfrmBudgetConfirm::CreateCommands()
     mnuShowUT = NewItem(this, mitemOption, "mnuShowUT", "显示/关闭单位树", 0, -1, true);
     mnuShowUT->SetChecked(true);
     N1 = NewItem(this, mitemOption, "N1", "-", 0, -1, true);
+    mnuClearFilter = NewItem(this, mitemOption, "mnuClearFilter", "清除筛选", 0, -1, true);
+    mnuDefaultView = NewItem(this, mitemOption, "mnuDefaultView", "恢复默认视图", 0, -1, true);
     mnuColse = NewItem(this, mitemOption, "mnuColse", "退出", 0, biExit, true);
     mnuCheck = NewItem(this, mitemDataVind, "mnuCheck", "确认", ShortCut('A', ssCtrl), biConfirm, true);
     mnuCancel = NewItem(this, mitemDataVind, "mnuCancel", "撤销", ShortCut('C', ssCtrl), biCancel, true);
@@ -177,10 +180,17 @@ void TbfrmBudgetConfirm::CreateRightPane()
     rbtnNO->SetChecked(true);
     rbtnOK = NewControl<TRadioButton>(this, pnlTopMessage, "rbtnOK", 100, 8, 70, 17);
     rbtnOK->SetCaption("已确认");
+    edtFind = NewControl<TEdit>(this, pnlTopMessage, "edtFind", 190, 6, 220, 21);
+    edtFind->SetPlaceholderText("查找：编码、名称、文号");
+    lblSubtotal = NewControl<TLabel>(this, pnlTopMessage, "lblSubtotal", 426, 10, 36, 12);
+    lblSubtotal->SetCaption("小计：");
+    cobSubtotal = NewControl<TComboBox>(this, pnlTopMessage, "cobSubtotal", 462, 6, 100, 20);
+    cobSubtotal->SetStyle(csDropDownList);
 
     pmenu = NewComponent<TPopupMenu>(this, "pmenu");
     pmuAll = NewItem(this, pmenu->Items(), "pmuAll", "全选", 0, -1, true);
     pmuClear = NewItem(this, pmenu->Items(), "pmuClear", "全清", 0, -1, true);
+    pmuClearFilter = NewItem(this, pmenu->Items(), "pmuClearFilter", "清除筛选", 0, -1, true);
 
     MessageStrip = NewControl<TMessageStrip>(this, pnlRightTop, "MessageStrip", 1, 1, 400, 24);
     MessageStrip->SetAlign(alTop);
@@ -222,6 +232,11 @@ void TbfrmBudgetConfirm::BindEvents()
     ngdBudget->OnDblClick = [this](TObject* sender) { tbtnModClick(sender); };
     pmuAll->OnClick = [this](TObject* sender) { pmuAllClick(sender); };
     pmuClear->OnClick = [this](TObject* sender) { pmuClearClick(sender); };
+    edtFind->OnChange = [this](TObject* sender) { edtFindChange(sender); };
+    cobSubtotal->OnChange = [this](TObject* sender) { cobSubtotalChange(sender); };
+    for (TMenuItem* item : {mnuClearFilter, pmuClearFilter})
+        item->OnClick = [this](TObject* sender) { mnuClearFilterClick(sender); };
+    ngdBudget->OnShownRowsChange = [this](TObject*) { ShownRowsChanged(); };
     OnCloseQuery = [this](TObject*, bool& canClose) { canClose = !FWriting; };
     ngdBudget->OnAfterEdit = [this](TObject*, int, int row) { TickChanged(row); };
 }

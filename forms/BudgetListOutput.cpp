@@ -7,6 +7,7 @@
 #include "forms/BudgetSheetFacts.h"
 #include "forms/BudgetWriteProgress.h"
 #include "forms/OfficeName.h"
+#include "forms/ListFilterText.h"
 
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridSheet.h"
@@ -84,6 +85,7 @@ TBudgetSheetFacts TbfrmBudgetConfirm::SheetFacts() const
     const TBudgetFilter filter = FListed ? FListed->Filter() : CurrentFilter();
     TBudgetSheetFacts facts = SheetFactsOf(*FLayout, filter, unit, cobBType->Text());
     facts.OfficeName = OfficeName(Context());
+    facts.Filters = ListFilterText(*ngdBudget);
     return facts;
 }
 

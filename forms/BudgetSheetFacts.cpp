@@ -11,8 +11,11 @@ namespace {
 
 std::string FilterLine(const TBudgetSheetFacts& facts)
 {
-    return "单位：" + facts.Unit + "    年度：" + facts.Year + "    指标类型：" + facts.Type + "    格式：" +
-           facts.Layout + "    状态：" + facts.Status;
+    std::string line = "单位：" + facts.Unit + "    年度：" + facts.Year + "    指标类型：" + facts.Type + "    格式：" +
+                       facts.Layout + "    状态：" + facts.Status;
+    if (!facts.Filters.empty())
+        line += "    筛选：" + facts.Filters;
+    return line;
 }
 
 } // namespace

@@ -19,6 +19,7 @@ struct TBudgetSheetFacts {
     std::string OfficeName; // its name in vwBudget, filled by the window; empty when it has none
     std::string PrintedBy;  // the operating-system user
     std::string Time;       // now, yyyy-mm-dd hh:mm
+    std::string Filters;    // the list's search text and column filters (ListFilterText.h); empty when none
 };
 
 // The facts of a list of that layout read with that filter; unit is the

@@ -54,6 +54,7 @@ void TTickedSum::Recount(TNextGrid& grid, int rows)
     FTicked = 0;
     FBudget = FDue = 0;
     const TTickColumns columns(grid);
+    FHidden = columns.Tick ? grid.HiddenCheckedRows(columns.Tick->Index()) : 0;
     for (int row = 0; row < FRows; ++row)
         if (columns.Ticked(grid, row))
             Add(grid, columns, row, 1);
@@ -75,8 +76,15 @@ void TTickedSum::Add(TNextGrid& grid, const TTickColumns& columns, int row, int 
 
 std::string TTickedSum::Text(TNextGrid& grid) const
 {
-    if (FTicked <= 0)
-        return {};
-    return "已选" + FormatFloat("#,##0", FTicked) + "行" + AmountPart(grid, "budgmoney", FBudget) +
-           AmountPart(grid, "duemoney", FDue);
+    std::string shown;
+    if (grid.Filtered())
+        shown = "显示" + FormatFloat("#,##0", grid.ShownDataRowCount()) + "行（共" +
+                FormatFloat("#,##0", grid.DataRowCount()) + "行）";
+    if (FTicked + FHidden <= 0)
+        return shown;
+    std::string text = "已选" + FormatFloat("#,##0", FTicked + FHidden) + "行";
+    if (FHidden > 0)
+        text += "，其中" + FormatFloat("#,##0", FHidden) + "行未显示";
+    text += AmountPart(grid, "budgmoney", FBudget) + AmountPart(grid, "duemoney", FDue);
+    return shown.empty() ? text : shown + "；" + text;
 }

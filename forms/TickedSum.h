@@ -15,9 +15,12 @@ public:
     void Recount(TNextGrid& grid, int rows);
     // One row among those counted was ticked or unticked.
     void RowToggled(TNextGrid& grid, int row);
-    // "已选N行，控制金额X，财政金额Y": the count with thousands separators, the
-    // sums of "budgmoney" and "duemoney" under those columns' captions in their
-    // display format (a missing column left out); empty when no row is ticked.
+    // The strip's line about the list: "显示N行（共M行）" while a filter is
+    // on, then "已选N行" for the ticked rows ("，其中K行未显示" when K of them are
+    // hidden by a filter) with the sums of "budgmoney" and "duemoney" of the
+    // ticked rows shown under those columns' captions in their display format
+    // (a missing column left out); counts with thousands separators; the parts
+    // joined by "；". Empty when no filter is on and no row is ticked.
     std::string Text(TNextGrid& grid) const;
 
 private:
@@ -25,6 +28,7 @@ private:
 
     int FRows = 0;    // the rows counted: the data rows, not the totals
     int FTicked = 0;
+    int FHidden = 0;  // ticked rows a filter hides, counted afresh only
     // Sums in cents, so that ticking and unticking never drifts.
     int64_t FBudget = 0, FDue = 0;
 };

@@ -22,6 +22,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FocusChain.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Globals.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageStrip.h"
@@ -41,6 +42,18 @@ namespace {
 
 const char* const SNothingTicked = "请选择需要确认的预算指标信息!";
 const char* const SAskDelete = "是否删除选中数据？";
+const char* const SNoSubtotals = "无";
+const char* const SSubtotalCaption = "小计：";
+
+// A subtotal choice: the column whose texts make the groups, and the column of their names.
+struct TSubtotalChoice {
+    const char* Text;
+    const char* Group;
+    const char* Name;
+    bool InSummary; // the summary layout's eid is one value
+};
+const TSubtotalChoice SubtotalChoices[] = {
+    {"按单位", "eid", "ename", false}, {"按科目", "bid", "bname", true}, {"按资金性质", "mid", "mname", true}};
 
 } // namespace
 
@@ -93,6 +106,7 @@ void TbfrmBudgetConfirm::FormShow(TObject* sender)
         Splitter1Moved(this);
     }
     FillBudgetTypeCombo(cobBType, false, true, FContext.DefaultBudgetType);
+    FillSubtotalCombo();
     FBType = std::to_string(cobBType->ItemIndex());
     InitDeptTree();
     // The tree's first selection lists already; read again only when it did not.
@@ -149,15 +163,25 @@ void TbfrmBudgetConfirm::rbtnNOClick(TObject*)
 
 void TbfrmBudgetConfirm::InitGridColumns()
 {
+    const TBudgetLayout* layout = FLayout;
     for (const TLayoutChoice& choice : FLayoutChoices)
         if (choice.Button->Checked())
-            FLayout = &choice.Layout(FContext.OfficeModeOn());
+            layout = &choice.Layout(FContext.OfficeModeOn());
+    if (layout != FLayout) {
+        // Another layout: its columns start unfiltered and its own subtotal choices apply.
+        for (int col : ngdBudget->FilteredColumns())
+            ngdBudget->SetColumnFilter(col, TColumnFilter{});
+        FLayout = layout;
+        FillSubtotalCombo();
+    }
     FMemory->SaveGrid(*ngdBudget);
     ReleaseGridManager();
     FGridManager.reset(Create<TNextGridManager>(FLayout->Definitions(), "ngdBudget"));
     FGridManager->SetLayoutFileRule(FLayout->LayoutFileRule());
     FGridManager->BuildColumns(ngdBudget);
     FMemory->RestoreGrid(*ngdBudget, *FLayout);
+    ngdBudget->SetFilterButtons(true);
+    ApplySubtotals();
 }
 
 TBudgetFilter TbfrmBudgetConfirm::CurrentFilter() const
@@ -171,6 +195,67 @@ TBudgetFilter TbfrmBudgetConfirm::CurrentFilter() const
 bool TbfrmBudgetConfirm::ListedWith(const TBudgetFilter& filter) const
 {
     return FListRead && FListed && &FListed->Layout() == FLayout && FListed->Filter() == filter;
+}
+
+void TbfrmBudgetConfirm::FillSubtotalCombo()
+{
+    const std::string chosen = cobSubtotal->Text();
+    cobSubtotal->Items()->Clear();
+    cobSubtotal->Items()->Add(SNoSubtotals);
+    int index = 0;
+    for (const TSubtotalChoice& choice : SubtotalChoices)
+        if (rbtnDetail->Checked() || choice.InSummary) {
+            cobSubtotal->Items()->Add(choice.Text);
+            if (chosen == choice.Text)
+                index = cobSubtotal->Items()->Count() - 1;
+        }
+    cobSubtotal->SetItemIndex(index);
+}
+
+void TbfrmBudgetConfirm::ApplySubtotals()
+{
+    TSubtotals subtotals;
+    const std::string chosen = cobSubtotal->Text();
+    for (const TSubtotalChoice& choice : SubtotalChoices) {
+        const TNxColumn* group = ngdBudget->Columns().FindColumn(choice.Group);
+        if (chosen != choice.Text || !group)
+            continue;
+        const TNxColumn* name = ngdBudget->Columns().FindColumn(choice.Name);
+        subtotals.GroupColumn = group->Index();
+        subtotals.NameColumn = name ? name->Index() : -1;
+        subtotals.Caption = SSubtotalCaption;
+        // The caption stands where "合计" does: in the first text column shown.
+        for (int col : ngdBudget->ShownColumns())
+            if (As<TNxTextColumn>(ngdBudget->Columns()[col])) {
+                subtotals.CaptionColumn = col;
+                break;
+            }
+    }
+    ngdBudget->SetSubtotals(subtotals);
+}
+
+void TbfrmBudgetConfirm::ShownRowsChanged()
+{
+    if (FGridManager)
+        FGridManager->UpdateTotals(ngdBudget);
+    ShowTickedSum();
+}
+
+void TbfrmBudgetConfirm::edtFindChange(TObject*)
+{
+    ngdBudget->SetSearchText(edtFind->Text());
+}
+
+void TbfrmBudgetConfirm::cobSubtotalChange(TObject*)
+{
+    ApplySubtotals();
+}
+
+void TbfrmBudgetConfirm::mnuClearFilterClick(TObject*)
+{
+    TGridUpdate update(*ngdBudget);
+    edtFind->SetText("");
+    ngdBudget->ClearFilters();
 }
 
 void TbfrmBudgetConfirm::RefreshBudgetList()
@@ -434,7 +519,8 @@ void TbfrmBudgetConfirm::pmuAllClick(TObject*)
     {
         TGridUpdate update(*ngdBudget);
         for (int row = 0; row < ngdBudget->RowCount(); ++row)
-            ngdBudget->SetCells(0, row, "True");
+            if (!ngdBudget->IsSubtotalRow(row))
+                ngdBudget->SetCells(0, row, "True");
     }
     ShowTickedSum();
 }
@@ -444,7 +530,8 @@ void TbfrmBudgetConfirm::pmuClearClick(TObject*)
     {
         TGridUpdate update(*ngdBudget);
         for (int row = 0; row < ngdBudget->RowCount(); ++row)
-            ngdBudget->SetCells(0, row, "false");
+            if (!ngdBudget->IsSubtotalRow(row))
+                ngdBudget->SetCells(0, row, "false");
     }
     ShowTickedSum();
 }

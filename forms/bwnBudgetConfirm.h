@@ -23,6 +23,7 @@ class TBudgetManage;
 class TBudgetWindowMemory;
 class TComboBox;
 class TDynamicTree;
+class TEdit;
 class TImageList;
 class TLabel;
 class TMessageStrip;
@@ -73,6 +74,12 @@ public:
     TRadioGroup* rgpShowEid;
     TRadioButton* rbtnNO;
     TRadioButton* rbtnOK;
+    TEdit* edtFind;      // the search box: the list shows the rows that contain its text
+    TLabel* lblSubtotal; // "小计："
+    TComboBox* cobSubtotal;
+    TMenuItem* mnuClearFilter;
+    TMenuItem* mnuDefaultView;
+    TMenuItem* pmuClearFilter;
     TMessageStrip* MessageStrip; // above the list: what the last write did, progress of a long one
     TNextGrid* ngdBudget;
     TPopupMenu* pmenu;
@@ -101,6 +108,10 @@ public:
     // Save the list as shown to .xlsx or .csv; print it as a sheet to sign, or to PDF.
     void tbtnExportClick(TObject* sender);
     void tbtnPrintClick(TObject* sender);
+    // The list shows what the search box, the column filters and the subtotal choice leave.
+    void edtFindChange(TObject* sender);
+    void cobSubtotalChange(TObject* sender);
+    void mnuClearFilterClick(TObject* sender);
 
     // The unit code prefix of the list.
     const std::string& DeptPrefix() const { return FDeptPrefix; }
@@ -162,6 +173,11 @@ private:
     bool ListedWith(const TBudgetFilter& filter) const;
     // What the export title and the printed sheet say of the list.
     TBudgetSheetFacts SheetFacts() const;
+    // The subtotal choices of the current layout, and the grid's subtotal rows after the choice.
+    void FillSubtotalCombo();
+    void ApplySubtotals();
+    // The pinned totals and the strip follow the rows shown.
+    void ShownRowsChanged();
 
     TUnitLookup FUnit; // the current unit, looked up at creation
     bool FUnitReported = false;

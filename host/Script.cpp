@@ -46,6 +46,10 @@ const TStepName StepNames[] = {
     {"untick", TStepKind::Untick, "a row number"},
     {"key", TStepKind::Key, "a component name and keys"},
     {"expect-focus", TStepKind::ExpectFocus, "a component name"},
+    {"type", TStepKind::Type, "a component name"},
+    {"filter", TStepKind::Filter, "a column and values"},
+    {"click-header", TStepKind::ClickHeader, "a column"},
+    {"tick-header", TStepKind::TickHeader, nullptr},
     {"answer", TStepKind::Answer, "yes, no, ok or cancel"},
     {"answer-file", TStepKind::AnswerFile, "a file name"},
     {"expect-message", TStepKind::ExpectMessage, "a message text"},
@@ -90,7 +94,15 @@ bool ParseArgument(TScriptStep& step, const std::string& rest, std::string& mess
         return false;
     }
     case TStepKind::ExpectText:
+    case TStepKind::Type:
         SplitWord(rest, step.Target, step.Item);
+        return true;
+    case TStepKind::Filter:
+        SplitWord(rest, step.Target, step.Item);
+        if (step.Item.empty()) {
+            message = "filter needs a column and values, or clear";
+            return false;
+        }
         return true;
     case TStepKind::WriteGrid: {
         const std::string shown = " shown";
@@ -140,6 +152,15 @@ std::string ScriptStepsUsage()
            "                           widget that has the focus then, through the\n"
            "                           toolkit's shortcut handling first\n"
            "  expect-focus NAME        fail unless the keyboard focus is on NAME or inside it\n"
+           "  type NAME [TEXT]         set an edit's text as if typed (no TEXT empties it)\n"
+           "  filter COLUMN VALUE...   show only the grid rows whose cell in COLUMN (a column\n"
+           "                           name or caption) is one of the values, separated by\n"
+           "                           blanks (\"\" for an empty cell); for a number column\n"
+           "                           FROM..TO (either may be left out) or empty\n"
+           "  filter COLUMN clear      remove the column's filter\n"
+           "  click-header COLUMN      click the column's header, as a user sorts by it\n"
+           "  tick-header              click the box in the tick column's header: ticks\n"
+           "                           every row shown, or clears them when all are ticked\n"
            "  answer yes|no|ok|cancel  the answer to the next message box (a message box\n"
            "                           with only OK needs none; an unanswered question is\n"
            "                           answered no or cancel and fails the step)\n"

@@ -17,6 +17,14 @@
 //                                key sequence in Qt's text form ("Esc", "Ctrl+Insert",
 //                                "Tab, Space"), through the toolkit's shortcut handling
 //   expect-focus NAME            fail unless the keyboard focus is on NAME or inside it
+//   type NAME [TEXT]             set an edit's text as if typed (nothing: empty it)
+//   filter COLUMN VALUE... | clear
+//                                show only the grid rows whose cell of that column
+//                                (by name or caption) is one of the values; for a
+//                                number column FROM..TO (either may be left out) or
+//                                empty; clear removes the column's filter
+//   click-header COLUMN          click that column's header (sorts by it)
+//   tick-header                  click the tick column's header box
 //   answer yes|no|ok|cancel      the answer to the next message box
 //   answer-file PATH             the answer to the next save or print dialog
 //   expect-message TEXT [| CAPTION]
@@ -41,7 +49,7 @@
 #include <vector>
 
 enum class TStepKind {
-    Open, Click, Choose, SelectNode, Tick, Untick, Key, ExpectFocus, Answer, AnswerFile, ExpectMessage, ExpectText,
+    Open, Click, Choose, SelectNode, Tick, Untick, Key, ExpectFocus, Type, Filter, ClickHeader, TickHeader, Answer, AnswerFile, ExpectMessage, ExpectText,
     WriteGrid, WriteTree, Screenshot, WaitFile, Close
 };
 
@@ -50,7 +58,8 @@ struct TScriptStep {
     TStepKind Kind = TStepKind::Close;
     std::string Source;         // the line as written, trimmed
     std::string Target;         // class, component name, node code, message or file name
-    std::string Item;           // choose: item text or index; expect-text: the caption; key: the keys
+    std::string Item;           // choose: item text or index; expect-text: the caption; key: the keys;
+                                // type: the text; filter: the values
     bool Shown = false;         // write-grid: as displayed
     int Row = -1;               // tick, untick
     int Answer = 0;             // answer: IDYES, IDNO, IDOK or IDCANCEL

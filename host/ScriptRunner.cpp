@@ -9,8 +9,10 @@
 #include "platform/core/Exception.h"
 #include "platform/core/StringList.h"
 #include "platform/grid/NextGrid.h"
+#include "platform/grid/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
@@ -108,6 +110,54 @@ std::string Quoted(const std::string& text)
     return "\"" + text + "\"";
 }
 
+// The grid column of that name, else of that caption; nullptr when none.
+TNxColumn* ColumnNamed(const TNextGrid& grid, const std::string& column)
+{
+    if (TNxColumn* named = grid.Columns().FindColumn(column))
+        return named;
+    for (int col = 0; col < grid.Columns().Count(); ++col)
+        if (grid.Columns()[col]->Header().Caption() == column)
+            return grid.Columns()[col];
+    return nullptr;
+}
+
+// The words of text, split at blanks; "" stands for the empty text.
+std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    size_t at = 0;
+    while ((at = text.find_first_not_of(" \t", at)) != std::string::npos) {
+        const size_t end = std::min(text.find_first_of(" \t", at), text.size());
+        const std::string word = text.substr(at, end - at);
+        words.push_back(word == "\"\"" ? std::string() : word);
+        at = end;
+    }
+    return words;
+}
+
+// "FROM..TO" with either number left out, or "empty", as a number column's filter.
+bool ParseRange(const std::string& text, TColumnFilter& filter)
+{
+    if (text == "empty") {
+        filter.EmptyOnly = true;
+        return true;
+    }
+    const size_t dots = text.find("..");
+    if (dots == std::string::npos)
+        return false;
+    auto bound = [](const std::string& part, std::optional<double>& value) {
+        if (part.empty())
+            return true;
+        double number;
+        if (!ParseNumber(part, number))
+            return false;
+        value = number;
+        return true;
+    };
+    return bound(text.substr(0, dots), filter.From) && bound(text.substr(dots + 2), filter.To) &&
+           (filter.From || filter.To);
+}
+
 } // namespace
 
 TScriptRunner::TScriptRunner(THost& host, TScriptPresenter& presenter, std::string baseDir)
@@ -173,6 +223,10 @@ std::string TScriptRunner::Dispatch(const TScriptStep& step)
     case TStepKind::Untick: return SetTick(step.Row, false);
     case TStepKind::Key: return Key(step.Target, step.Item);
     case TStepKind::ExpectFocus: return ExpectFocus(step.Target);
+    case TStepKind::Type: return Type(step.Target, step.Item);
+    case TStepKind::Filter: return Filter(step.Target, step.Item);
+    case TStepKind::ClickHeader: return ClickHeader(step.Target);
+    case TStepKind::TickHeader: return TickHeader();
     case TStepKind::Answer:
         FPresenter.Answers.push_back(step.Answer);
         FAnswerLines.push_back(step.Line);
@@ -302,6 +356,77 @@ std::string TScriptRunner::Key(const std::string& name, const std::string& keys)
     std::string error;
     SendKeys(*control, keys, error);
     return error;
+}
+
+std::string TScriptRunner::Type(const std::string& name, const std::string& text)
+{
+    TComponent* component = Named(name);
+    if (!component)
+        return "no component " + name;
+    auto* edit = As<TEdit>(component);
+    if (!edit)
+        return name + " is a " + component->ClassName() + ", not an edit";
+    if (std::string why = Unreachable(edit); !why.empty())
+        return why;
+    edit->SetText(text);
+    return {};
+}
+
+TNextGrid* TScriptRunner::ReachableGrid(std::string& error) const
+{
+    auto* grid = FindPart<TNextGrid>(Window(error), "grid", error);
+    if (!grid)
+        return nullptr;
+    error = Unreachable(grid);
+    return error.empty() ? grid : nullptr;
+}
+
+std::string TScriptRunner::Filter(const std::string& column, const std::string& values)
+{
+    std::string error;
+    TNextGrid* grid = ReachableGrid(error);
+    if (!grid)
+        return error;
+    TNxColumn* target = ColumnNamed(*grid, column);
+    if (!target || target->IsCheckBox())
+        return grid->Name() + " has no column " + column + " to filter";
+    TColumnFilter filter;
+    if (values != "clear") {
+        if (As<TNxNumberColumn>(target)) {
+            if (!ParseRange(values, filter))
+                return "a number column takes FROM..TO or empty, not " + values;
+        } else {
+            filter.Values = Words(values);
+        }
+    }
+    grid->SetColumnFilter(target->Index(), filter);
+    return {};
+}
+
+std::string TScriptRunner::ClickHeader(const std::string& column)
+{
+    std::string error;
+    TNextGrid* grid = ReachableGrid(error);
+    if (!grid)
+        return error;
+    TNxColumn* target = ColumnNamed(*grid, column);
+    if (!target || !target->Visible())
+        return grid->Name() + " shows no column " + column;
+    grid->ClickHeader(target->Index());
+    return {};
+}
+
+std::string TScriptRunner::TickHeader()
+{
+    std::string error;
+    TNextGrid* grid = ReachableGrid(error);
+    if (!grid)
+        return error;
+    const int col = grid->TickColumn();
+    if (col < 0)
+        return grid->Name() + " has no tick column";
+    grid->ClickHeader(col);
+    return {};
 }
 
 std::string TScriptRunner::ExpectFocus(const std::string& name)

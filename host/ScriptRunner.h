@@ -10,6 +10,7 @@
 class TComponent;
 class TCustomForm;
 class THost;
+class TNextGrid;
 class TScriptPresenter;
 
 struct TScriptResult {
@@ -40,6 +41,12 @@ private:
     std::string SelectNode(const std::string& code);
     std::string SetTick(int row, bool ticked);
     std::string Key(const std::string& name, const std::string& keys);
+    std::string Type(const std::string& name, const std::string& text);
+    std::string Filter(const std::string& column, const std::string& values);
+    std::string ClickHeader(const std::string& column);
+    std::string TickHeader();
+    // The active window's grid, reachable by the user; nullptr with the reason in error.
+    TNextGrid* ReachableGrid(std::string& error) const;
     std::string ExpectFocus(const std::string& name);
     std::string ExpectMessage(const TScriptStep& step);
     std::string ExpectText(const std::string& name, const std::string& text);

@@ -93,6 +93,8 @@ void TNextGrid::NumberRows()
         if (store < 0)
             continue; // subtotal rows have no number
         const char* end = std::to_chars(digits, digits + sizeof digits, ++number).ptr;
-        column->SetCellText(store, std::string_view(digits, static_cast<size_t>(end - digits)));
+        const std::string_view text(digits, static_cast<size_t>(end - digits));
+        if (column->CellText(store) != text) // a row keeps its number while its place is the same
+            column->SetCellText(store, text);
     }
 }

@@ -146,6 +146,9 @@ public:
     bool IsTickColumn(int col) const;
     // The leftmost tick column on screen; -1 when there is none.
     int TickColumn() const;
+    // What a click on a column's header does: a tick column's box ticks or
+    // clears the rows, another column with coCanSort sorts.
+    void ClickHeader(int col) { UserClickedHeader(col); }
     // Scrolls the view so that the row is shown.
     void ScrollToRow(int row);
 
