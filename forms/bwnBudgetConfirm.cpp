@@ -84,7 +84,7 @@ void TbfrmBudgetConfirm::FormCreate(TObject* sender)
     FStore = std::make_unique<TBudgetStore>(TBudgetWriter{FContext.Office, OsUserName(), MachineName()});
     // The keyboard's way from the filters to the list; the search edit, where
     // there is one, goes between the status and the list.
-    SetTabChain({trvList, cobBType, rbtnSum, rbtnDetail, rgpShowEid, rbtnNO, rbtnOK, ngdBudget});
+    SetTabChain({trvList, cobBType, rbtnSum, rbtnDetail, rgpShowEid, rbtnNO, rbtnOK, edtFind, cobSubtotal, ngdBudget});
     FRefreshKey = std::make_unique<TKeyCommand>(*this, "F5", [this] { RefreshBudgetList(); });
 }
 
