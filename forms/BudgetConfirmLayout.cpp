@@ -111,7 +111,6 @@ void TbfrmBudgetConfirm::CreateCommands()
     mnuShowUT->SetChecked(true);
     N1 = NewItem(this, mitemOption, "N1", "-", 0, -1, true);
     mnuClearFilter = NewItem(this, mitemOption, "mnuClearFilter", "清除筛选", 0, -1, true);
-    mnuDefaultView = NewItem(this, mitemOption, "mnuDefaultView", "恢复默认视图", 0, -1, true);
     mnuColse = NewItem(this, mitemOption, "mnuColse", "退出", 0, biExit, true);
     mnuCheck = NewItem(this, mitemDataVind, "mnuCheck", "确认", ShortCut('A', ssCtrl), biConfirm, true);
     mnuCancel = NewItem(this, mitemDataVind, "mnuCancel", "撤销", ShortCut('C', ssCtrl), biCancel, true);

@@ -78,7 +78,6 @@ public:
     TLabel* lblSubtotal; // "小计："
     TComboBox* cobSubtotal;
     TMenuItem* mnuClearFilter;
-    TMenuItem* mnuDefaultView;
     TMenuItem* pmuClearFilter;
     TMessageStrip* MessageStrip; // above the list: what the last write did, progress of a long one
     TNextGrid* ngdBudget;

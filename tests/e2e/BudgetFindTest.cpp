@@ -108,7 +108,7 @@ TEST_P(BudgetFindTest, HeaderBoxThenConfirmWritesExactlyTheShownRows)
     EXPECT_EQ(Column("budgid"), (Texts{"1", "3", "合计"}));
     Grid()->ClickHeader(Grid()->TickColumn());
     EXPECT_EQ(Column("chk"), (Texts{"True", "True", "False"}));
-    EXPECT_EQ(Strip(), "显示2行（共4行）；已选3行，其中1行未显示，预算金额130.00，财政金额70.00");
+    EXPECT_EQ(Strip(), "显示2行（共4行）；已选3行，其中1行未显示，控制金额130.00，财政金额70.00");
     Click("tbtnConfirm");
     EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "0"}, {3, "1"}, {4, "0"}}));
     // The list is read again under the same filter.
