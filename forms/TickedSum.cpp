@@ -74,6 +74,15 @@ void TTickedSum::Add(TNextGrid& grid, const TTickColumns& columns, int row, int 
     FDue += sign * Cents(grid, columns.Due, row);
 }
 
+std::string TTickedSum::AmountLines(TNextGrid& grid) const
+{
+    std::string lines;
+    for (const auto& [name, cents] : {std::pair{"budgmoney", FBudget}, std::pair{"duemoney", FDue}})
+        if (const TNxNumberColumn* column = AmountColumn(grid, name))
+            lines += (lines.empty() ? "" : "\n") + column->Header().Caption() + "：" + AmountText(grid, name, cents);
+    return lines;
+}
+
 std::string TTickedSum::Text(TNextGrid& grid) const
 {
     std::string shown;

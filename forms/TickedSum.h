@@ -22,6 +22,9 @@ public:
     // (a missing column left out); counts with thousands separators; the parts
     // joined by "；". Empty when no filter is on and no row is ticked.
     std::string Text(TNextGrid& grid) const;
+    int Ticked() const { return FTicked; }
+    // The sums under the amount columns' captions, one a line ("控制金额：X").
+    std::string AmountLines(TNextGrid& grid) const;
 
 private:
     void Add(TNextGrid& grid, const TTickColumns& columns, int row, int sign);

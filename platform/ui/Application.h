@@ -38,6 +38,9 @@ public:
     virtual std::unique_ptr<TPrintTarget> ChoosePrintTarget(const std::string& title, const std::string& fileName) = 0;
 };
 
+// The answer of a message box's default button (MB_DEFBUTTON2 or the first).
+PLATFORM_API int DefaultAnswer(int flags);
+
 // Qt message boxes and dialogs, with their buttons in Chinese. The save and
 // print dialogs are Qt's own; they propose a bare file name in the folder the
 // user last saved into, else the documents folder, else the home folder.
@@ -68,7 +71,8 @@ public:
         std::string Detail;
     };
     std::vector<Shown> History;
-    // Answers for the next message boxes, in order; when empty: IDOK, or IDYES for MB_YESNO.
+    // Answers for the next message boxes, in order; when empty the box's
+    // default button, as Enter would choose (IDOK, IDYES; IDCANCEL or IDNO with MB_DEFBUTTON2).
     std::deque<int> Answers;
     // Answers for login prompts; when empty the prompt is cancelled.
     struct Credentials {

@@ -41,8 +41,11 @@ void TMenuItem::UpdateAction()
 {
     FAction->setSeparator(IsLine());
     // A separator with text is drawn as a titled section: a line carries none.
-    FAction->setText(IsLine() ? QString() : ToQString(FCaption));
-    FAction->setShortcut(ToKeySequence(FShortCut));
+    QString text = IsLine() ? QString() : ToQString(FCaption);
+    if (FShortCutShownOnly && FShortCut && !IsLine())
+        text += QLatin1Char('\t') + ToKeySequence(FShortCut).toString(QKeySequence::NativeText);
+    FAction->setText(text);
+    FAction->setShortcut(FShortCutShownOnly ? QKeySequence() : ToKeySequence(FShortCut));
     FAction->setCheckable(FChecked); // an unchecked item shows no check box
     FAction->setChecked(FChecked);
     FAction->setVisible(FVisible);
@@ -58,6 +61,12 @@ void TMenuItem::SetCaption(const std::string& caption)
 void TMenuItem::SetShortCut(TShortCut shortCut)
 {
     FShortCut = shortCut;
+    UpdateAction();
+}
+
+void TMenuItem::SetShortCutShownOnly(bool shownOnly)
+{
+    FShortCutShownOnly = shownOnly;
     UpdateAction();
 }
 

@@ -27,6 +27,10 @@ public:
     bool IsLine() const { return FCaption == "-"; }
     TShortCut ShortCut() const { return FShortCut; }
     void SetShortCut(TShortCut shortCut);
+    // The shortcut is shown beside the caption but its keys are left to
+    // another object (a TShortCutKey); false: the item answers its keys.
+    bool ShortCutShownOnly() const { return FShortCutShownOnly; }
+    void SetShortCutShownOnly(bool shownOnly);
     bool Checked() const { return FChecked; }
     void SetChecked(bool checked);
     bool Visible() const { return FVisible; }
@@ -71,6 +75,7 @@ private:
     QMenu* FSubMenu = nullptr;              // owned, made with the first sub-item
     std::string FCaption;
     TShortCut FShortCut = 0;
+    bool FShortCutShownOnly = false;
     bool FChecked = false, FVisible = true, FEnabled = true;
     int FImageIndex = -1, FGroupIndex = 0;
 };

@@ -86,6 +86,16 @@ QMessageBox::Icon IconOf(int flags)
 
 } // namespace
 
+int DefaultAnswer(int flags)
+{
+    const bool second = (flags & MB_DEFMASK) == MB_DEFBUTTON2;
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: return second ? IDCANCEL : IDOK;
+    case MB_YESNO: return second ? IDNO : IDYES;
+    default: return IDOK;
+    }
+}
+
 int TDialogPresenter::MessageBox(const std::string& text, const std::string& caption, int flags,
                                  const std::string& detail)
 {
@@ -93,13 +103,16 @@ int TDialogPresenter::MessageBox(const std::string& text, const std::string& cap
                     QApplication::activeWindow());
     if (!detail.empty())
         box.setDetailedText(ToQString(detail));
+    const bool second = (flags & MB_DEFMASK) == MB_DEFBUTTON2;
     switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
+        box.setDefaultButton(second ? QMessageBox::Cancel : QMessageBox::Ok);
         break;
     case MB_YESNO:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);
         break;
     default:
         box.setStandardButtons(QMessageBox::Ok);
@@ -191,7 +204,7 @@ int TRecordingPresenter::MessageBox(const std::string& text, const std::string& 
         Answers.pop_front();
         return answer;
     }
-    return (flags & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+    return DefaultAnswer(flags);
 }
 
 void TRecordingPresenter::ShowException(const std::string& message)

@@ -62,7 +62,7 @@ QKeySequence ToKeySequence(TShortCut shortCut)
     int key = int(shortCut & 0xFFu);
     if (key >= 'a' && key <= 'z')
         key = key - 'a' + 'A';
-    int combined = key; // letters and digits share their Qt key codes
+    int combined = key == VK_INSERT ? int(Qt::Key_Insert) : key; // letters and digits share their Qt key codes
     if (shortCut & ssShift)
         combined |= Qt::SHIFT;
     if (shortCut & ssCtrl)

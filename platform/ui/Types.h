@@ -62,6 +62,9 @@ constexpr int MB_ICONERROR = 0x10;
 constexpr int MB_ICONQUESTION = 0x20;
 constexpr int MB_ICONEXCLAMATION = 0x30;
 constexpr int MB_ICONINFORMATION = 0x40;
+constexpr int MB_DEFBUTTON1 = 0x000; // the first button is the default (Enter)
+constexpr int MB_DEFBUTTON2 = 0x100;
+constexpr int MB_DEFMASK = 0xF00;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
@@ -71,3 +74,5 @@ constexpr int IDNO = 7;
 using TShortCut = uint32_t;
 constexpr uint32_t ssShift = 0x2000, ssCtrl = 0x4000, ssAlt = 0x8000;
 constexpr TShortCut ShortCut(char key, uint32_t modifiers) { return TShortCut(key) | modifiers; }
+// Key codes of keys that are no letter or digit.
+constexpr char VK_INSERT = 0x2D;
