@@ -1,6 +1,7 @@
 // The components of the budget confirmation window and their settings.
 #include "forms/bwnBudgetConfirm.h"
 
+#include "forms/BudgetHistory.h"
 #include "forms/BudgetIcons.h"
 #include "forms/BudgetWindowMemory.h"
 #include "forms/gunBudget.h"
@@ -18,8 +19,10 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/ShortCutKey.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/Splitter.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
 
@@ -47,6 +50,14 @@ TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const char* name, const
     item->SetVisible(visible);
     parent->Add(item);
     return item;
+}
+
+TShortCutKey* NewShortCutKey(TControl* form, const char* name, TShortCut shortCut)
+{
+    auto* key = NewComponent<TShortCutKey>(form, name);
+    key->SetShortCut(shortCut);
+    key->SetControl(form);
+    return key;
 }
 
 } // namespace
@@ -109,11 +120,17 @@ void TbfrmBudgetConfirm::CreateCommands()
     mnuChildMain->SetImages(ImageList2);
     mnuShowUT = NewItem(this, mitemOption, "mnuShowUT", "显示/关闭单位树", 0, -1, true);
     mnuShowUT->SetChecked(true);
+    mnuShowHistory = NewItem(this, mitemOption, "mnuShowHistory", "显示操作记录", 0, -1, true);
     N1 = NewItem(this, mitemOption, "N1", "-", 0, -1, true);
     mnuClearFilter = NewItem(this, mitemOption, "mnuClearFilter", "清除筛选", 0, -1, true);
     mnuColse = NewItem(this, mitemOption, "mnuColse", "退出", 0, biExit, true);
     mnuCheck = NewItem(this, mitemDataVind, "mnuCheck", "确认", ShortCut('A', ssCtrl), biConfirm, true);
     mnuCancel = NewItem(this, mitemDataVind, "mnuCancel", "撤销", ShortCut('C', ssCtrl), biCancel, true);
+    mnuCheck->SetShortCutShownOnly(true);
+    mnuCancel->SetShortCutShownOnly(true);
+    scutConfirm = NewShortCutKey(this, "scutConfirm", ShortCut('A', ssCtrl));
+    scutCancel = NewShortCutKey(this, "scutCancel", ShortCut('C', ssCtrl));
+    scutCopy = NewShortCutKey(this, "scutCopy", ShortCut(VK_INSERT, ssCtrl));
     mnuMod = NewItem(this, mitemDataVind, "mnuMod", "修改", ShortCut('E', ssCtrl), biEdit, false);
     mnuDel = NewItem(this, mitemDataVind, "mnuDel", "删除", ShortCut('D', ssCtrl), biDelete, false);
     N6 = NewItem(this, mitemDataVind, "N6", "-", 0, -1, true);
@@ -190,12 +207,30 @@ void TbfrmBudgetConfirm::CreateRightPane()
     pmuAll = NewItem(this, pmenu->Items(), "pmuAll", "全选", 0, -1, true);
     pmuClear = NewItem(this, pmenu->Items(), "pmuClear", "全清", 0, -1, true);
     pmuClearFilter = NewItem(this, pmenu->Items(), "pmuClearFilter", "清除筛选", 0, -1, true);
+    pmuCopy = NewItem(this, pmenu->Items(), "pmuCopy", "复制", ShortCut(VK_INSERT, ssCtrl), -1, true);
+    pmuCopy->SetShortCutShownOnly(true);
 
     MessageStrip = NewControl<TMessageStrip>(this, pnlRightTop, "MessageStrip", 1, 1, 400, 24);
     MessageStrip->SetAlign(alTop);
     ngdBudget = NewControl<TNextGrid>(this, pnlRightTop, "ngdBudget", 1, 25, 400, 300);
     ngdBudget->SetAlign(alClient);
     ngdBudget->SetPopupMenu(pmenu);
+
+    pnlHistory = NewControl<TPanel>(this, pnlRightTop, "pnlHistory", 1, 330, 400, 160);
+    pnlHistory->SetAlign(alBottom);
+    pnlHistory->SetBevelOuter(bvNone);
+    pnlHistory->SetCaption("");
+    pnlHistory->SetVisible(false);
+    Splitter3 = NewControl<TSplitter>(this, pnlRightTop, "Splitter3");
+    Splitter3->SetAlign(alBottom);
+    Splitter3->SetCursor(crVSplit);
+    Splitter3->SetBounds(1, 326, 400, 3);
+    Splitter3->SetVisible(false);
+    ngdHistory = NewControl<TNextGrid>(this, pnlHistory, "ngdHistory", 0, 0, 400, 160);
+    ngdHistory->SetAlign(alClient);
+    BuildHistoryColumns(*ngdHistory);
+    tmrHistory = NewComponent<TTimer>(this, "tmrHistory");
+    tmrHistory->SetInterval(150);
 
     pnlBBotton->SetVisible(false);
     Splitter2->SetVisible(false);
@@ -209,6 +244,9 @@ void TbfrmBudgetConfirm::BindEvents()
     tbtnDel->OnClick = [this](TObject* sender) { tbtnDelClick(sender); };
     tbtnColse->OnClick = [this](TObject* sender) { tbtnColseClick(sender); };
     mnuShowUT->OnClick = [this](TObject* sender) { mnuShowUTClick(sender); };
+    mnuShowHistory->OnClick = [this](TObject* sender) { mnuShowHistoryClick(sender); };
+    ngdBudget->OnSelectRow = [this](TObject* sender) { ngdBudgetSelectRow(sender); };
+    tmrHistory->OnTimer = [this](TObject* sender) { tmrHistoryTimer(sender); };
     mnuColse->OnClick = [this](TObject* sender) { tbtnColseClick(sender); };
     tbtnExport->OnClick = [this](TObject* sender) { tbtnExportClick(sender); };
     mnuExport->OnClick = [this](TObject* sender) { tbtnExportClick(sender); };
@@ -236,6 +274,10 @@ void TbfrmBudgetConfirm::BindEvents()
     for (TMenuItem* item : {mnuClearFilter, pmuClearFilter})
         item->OnClick = [this](TObject* sender) { mnuClearFilterClick(sender); };
     ngdBudget->OnShownRowsChange = [this](TObject*) { ShownRowsChanged(); };
+    pmuCopy->OnClick = [this](TObject* sender) { pmuCopyClick(sender); };
+    scutConfirm->OnExecute = [this](TObject* sender) { scutConfirmExecute(sender); };
+    scutCancel->OnExecute = [this](TObject* sender) { scutCancelExecute(sender); };
+    scutCopy->OnExecute = [this](TObject* sender) { pmuCopyClick(sender); };
     OnCloseQuery = [this](TObject*, bool& canClose) { canClose = !FWriting; };
     ngdBudget->OnAfterEdit = [this](TObject*, int, int row) { TickChanged(row); };
 }

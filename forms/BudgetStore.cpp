@@ -358,3 +358,29 @@ void TBudgetStore::SetStatementHook(std::function<void()> hook)
 {
     StatementHook = std::move(hook);
 }
+
+bool TBudgetStore::HasLog(TAdoConn* connection)
+{
+    return Probe(connection, LogProbe(), FHasLog);
+}
+
+bool TBudgetStore::HasReason(TAdoConn* connection)
+{
+    return HasLog(connection) && Probe(connection, LogReasonProbe(), FHasReason);
+}
+
+bool TBudgetStore::Probe(TAdoConn* connection, const TBudgetSql& probe, std::map<TAdoConn*, bool>& known)
+{
+    const auto answer = known.find(connection);
+    if (answer != known.end())
+        return answer->second;
+    try {
+        RunStatement(connection, probe);
+    } catch (const EDatabaseError& error) {
+        if (error.UnknownTable())
+            known[connection] = false;
+        return false; // any other error: ask again next time
+    }
+    known[connection] = true;
+    return true;
+}

@@ -75,7 +75,15 @@ public:
     // writing thread; the fault tests end the connection there. nullptr: none.
     static void SetStatementHook(std::function<void()> hook);
 
+    // Whether the database has BusiBudgetLog, and its column reason; asked once per connection.
+    bool HasLog(TAdoConn* connection);
+    bool HasReason(TAdoConn* connection);
+
 private:
     friend class TStoreRun;
+    // Whether the probe runs, remembered per connection once the database answered.
+    static bool Probe(TAdoConn* connection, const TBudgetSql& probe, std::map<TAdoConn*, bool>& known);
+
     TBudgetWriter FWriter;
+    std::map<TAdoConn*, bool> FHasLog, FHasReason;
 };

@@ -130,3 +130,8 @@ TBudgetSql LogProbe()
 {
     return {"select budgid from BusiBudgetLog where 1 = 0", {}};
 }
+
+TBudgetSql LogReasonProbe()
+{
+    return {"select reason from BusiBudgetLog where 1 = 0", {}};
+}

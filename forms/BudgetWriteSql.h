@@ -17,3 +17,5 @@ struct TBudgetWriter {
 TBudgetSql LogInsert(const std::string& newStatus, const TBudgetWriter& writer, const TBudgetSql& condition);
 // A query that opens exactly when the database has BusiBudgetLog.
 TBudgetSql LogProbe();
+// A query that opens exactly when BusiBudgetLog has the column reason.
+TBudgetSql LogReasonProbe();

@@ -5,10 +5,12 @@
 #include "forms/BudgetMessages.h"
 #include "forms/BudgetTypes.h"
 #include "forms/BudgetFillProgress.h"
+#include "forms/BudgetHistory.h"
 #include "forms/BudgetWriteProgress.h"
 #include "forms/BudgetWriteReport.h"
 #include "forms/BudgetWindowMemory.h"
 #include "forms/DeptTreeSource.h"
+#include "forms/GridCopy.h"
 #include "forms/KnownUnit.h"
 #include "forms/UnitScope.h"
 #include "forms/gunBudget.h"
@@ -18,8 +20,11 @@
 #include "data/untAdoConn.h"
 #include "plugin/untClassRegist.h"
 
+#include "platform/core/Exception.h"
 #include "platform/grid/NextGrid.h"
+#include "platform/db/StatementLog.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FocusChain.h"
 #include "platform/ui/Edit.h"
@@ -31,6 +36,7 @@
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/Splitter.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
 
@@ -54,6 +60,8 @@ struct TSubtotalChoice {
 };
 const TSubtotalChoice SubtotalChoices[] = {
     {"按单位", "eid", "ename", false}, {"按科目", "bid", "bname", true}, {"按资金性质", "mid", "mname", true}};
+const char* const SAskConfirm = "确认选中的%d条预算指标？";
+const char* const SAskWithdraw = "撤销选中的%d条预算指标的确认？";
 
 } // namespace
 
@@ -113,6 +121,7 @@ void TbfrmBudgetConfirm::FormShow(TObject* sender)
     if (!ListedWith(CurrentFilter()))
         RefreshBudgetList();
     UpdateButtons();
+    ShowHistory(mnuShowHistory->Checked());
 }
 
 void TbfrmBudgetConfirm::FormClose(TObject* sender, TCloseAction& action)
@@ -261,6 +270,8 @@ void TbfrmBudgetConfirm::mnuClearFilterClick(TObject*)
 void TbfrmBudgetConfirm::RefreshBudgetList()
 {
     FListRead = false;
+    tmrHistory->SetEnabled(false);
+    ngdHistory->ClearRows();
     InitGridColumns();
     if (!UnitConfirmed()) {
         UpdateButtons();
@@ -274,11 +285,13 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
         FGridManager->SetConnection(FContext.Connection());
         FGridManager->OnFillProgress = BudgetFillProgress(MessageStrip);
         FGridManager->OnRowRead = [listed = FListed.get()](TRowCursor& row) { listed->Read(row); };
+        FListing = true;
         error = FillBudgetList(*FGridManager, ngdBudget, query);
         FListRead = error.empty();
     } catch (const Exception& noConnection) {
         error = noConnection.Message();
     }
+    FListing = false;
     UpdateButtons();
     ShowTickedSum();
     if (!error.empty())
@@ -365,6 +378,37 @@ void TbfrmBudgetConfirm::ConfirmTicked(const std::string& status)
         return;
     }
     SetRowsStatus(status);
+}
+
+void TbfrmBudgetConfirm::scutConfirmExecute(TObject*)
+{
+    if (mnuCheck->Enabled())
+        AskConfirmTicked("1");
+}
+
+void TbfrmBudgetConfirm::scutCancelExecute(TObject*)
+{
+    if (mnuCancel->Enabled())
+        AskConfirmTicked("0");
+}
+
+void TbfrmBudgetConfirm::AskConfirmTicked(const std::string& status)
+{
+    if (FWriting)
+        return;
+    const int rows = ngdBudget->RowCount();
+    const TTickedSum sum = SumTicked(*ngdBudget, IsTotalsRow(rows - 1) ? rows - 1 : rows);
+    if (sum.Rows == 0) {
+        ConfirmTicked(status); // says that nothing is ticked
+        return;
+    }
+    std::string detail;
+    for (const TTickedAmount* amount : {&sum.Budget, &sum.Due})
+        if (!amount->Caption.empty())
+            detail += (detail.empty() ? "" : "\n") + amount->Caption + "：" + amount->Text;
+    const std::string question = Format(status == "1" ? SAskConfirm : SAskWithdraw, {sum.Rows});
+    if (Application->MessageBox(question, SConfirmCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, detail) == IDYES)
+        SetRowsStatus(status);
 }
 
 TBudgetSelection TbfrmBudgetConfirm::TickedSelection() const
@@ -501,6 +545,65 @@ void TbfrmBudgetConfirm::mnuShowUTClick(TObject*)
     mnuShowUT->SetChecked(pnlLeft->Visible());
 }
 
+void TbfrmBudgetConfirm::mnuShowHistoryClick(TObject*)
+{
+    ShowHistory(!pnlHistory->Visible());
+}
+
+void TbfrmBudgetConfirm::ShowHistory(bool shown)
+{
+    bool offered = false;
+    try {
+        offered = FStore && FStore->HasLog(FContext.Connection());
+    } catch (const Exception&) {
+        // no connection: nothing to show
+    }
+    mnuShowHistory->SetEnabled(offered);
+    shown = shown && offered;
+    Splitter3->SetVisible(shown);
+    pnlHistory->SetVisible(shown);
+    mnuShowHistory->SetChecked(shown);
+    ngdHistory->ClearRows();
+    if (shown)
+        ReadHistory();
+}
+
+void TbfrmBudgetConfirm::ngdBudgetSelectRow(TObject*)
+{
+    ngdHistory->ClearRows();
+    if (pnlHistory->Visible())
+        tmrHistory->SetEnabled(true); // starts the rest afresh
+}
+
+void TbfrmBudgetConfirm::tmrHistoryTimer(TObject*)
+{
+    if (FListing)
+        return; // the list holds the connection: read at a later tick
+    tmrHistory->SetEnabled(false);
+    ReadHistory();
+}
+
+void TbfrmBudgetConfirm::ReadHistory()
+{
+    ngdHistory->ClearRows();
+    const int row = ngdBudget->SelectedRow();
+    if (!pnlHistory->Visible() || !FListed || !FStore || row < 0 || IsTotalsRow(row) || ngdBudget->IsSubtotalRow(row))
+        return;
+    const TBudgetSelection selected = FListed->Selection({ngdBudget->AddedRow(row)});
+    if (selected.Rows.empty())
+        return;
+    TBudgetSql query;
+    try {
+        TAdoConn* connection = FContext.Connection();
+        query = HistoryQuery(FContext.Dialect(), selected, FStore->HasReason(connection));
+        IPtr<IARQuery> rows;
+        OpenSql(connection, query.Text, query.Params, rows);
+        FillHistory(*ngdHistory, *rows->GetDataSet());
+    } catch (const std::exception&) {
+        LogStatementError("ReadHistory", query.Text, query.Params, std::current_exception());
+    }
+}
+
 void TbfrmBudgetConfirm::sbtnHindUTClick(TObject*)
 {
     pnlLeft->Hide();
@@ -534,6 +637,13 @@ void TbfrmBudgetConfirm::pmuClearClick(TObject*)
                 ngdBudget->SetCells(0, row, "false");
     }
     ShowTickedSum();
+}
+
+void TbfrmBudgetConfirm::pmuCopyClick(TObject*)
+{
+    const std::string text = SelectedRowsText(*ngdBudget);
+    if (!text.empty())
+        SetClipboardText(text);
 }
 
 void TbfrmBudgetConfirm::tbtnColseClick(TObject*)

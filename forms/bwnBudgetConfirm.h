@@ -32,7 +32,10 @@ class TNextGridManager;
 class TPopupMenu;
 class TRadioButton;
 class TRadioGroup;
+class TShortCutKey;
 class TSpeedButton;
+class TSplitter;
+class TTimer;
 class TToolButton;
 class TTreeNode;
 
@@ -55,6 +58,7 @@ public:
     TToolButton* tbtnExport;
     TToolButton* tbtnPrint;
     TMenuItem* mnuShowUT;
+    TMenuItem* mnuShowHistory; // shows and hides pnlHistory
     TMenuItem* N1;
     TMenuItem* mnuColse;
     TMenuItem* mnuCheck;
@@ -81,9 +85,20 @@ public:
     TMenuItem* pmuClearFilter;
     TMessageStrip* MessageStrip; // above the list: what the last write did, progress of a long one
     TNextGrid* ngdBudget;
+    // Below the list: the audit rows of the selected row, read when the selection rests.
+    TSplitter* Splitter3;
+    TPanel* pnlHistory;
+    TNextGrid* ngdHistory;
+    TTimer* tmrHistory;
     TPopupMenu* pmenu;
     TMenuItem* pmuAll;
     TMenuItem* pmuClear;
+    TMenuItem* pmuCopy;
+    // The keys of mnuCheck and mnuCancel (Ctrl+A, Ctrl+C) ask before they write;
+    // Ctrl+Insert copies like pmuCopy.
+    TShortCutKey* scutConfirm;
+    TShortCutKey* scutCancel;
+    TShortCutKey* scutCopy;
     TDynamicTree* DytDept;
 
     // Event handlers.
@@ -99,10 +114,17 @@ public:
     void trvListChange(TObject* sender, TTreeNode* node);
     void rgpShowEidClick(TObject* sender);
     void mnuShowUTClick(TObject* sender);
+    void mnuShowHistoryClick(TObject* sender);
+    void ngdBudgetSelectRow(TObject* sender);
+    void tmrHistoryTimer(TObject* sender);
     void sbtnHindUTClick(TObject* sender);
     void Splitter1Moved(TObject* sender);
     void pmuAllClick(TObject* sender);
     void pmuClearClick(TObject* sender);
+    // The selected row's shown cells to the clipboard, tab-separated.
+    void pmuCopyClick(TObject* sender);
+    void scutConfirmExecute(TObject* sender);
+    void scutCancelExecute(TObject* sender);
     void tbtnColseClick(TObject* sender);
     // Save the list as shown to .xlsx or .csv; print it as a sheet to sign, or to PDF.
     void tbtnExportClick(TObject* sender);
@@ -157,6 +179,8 @@ private:
     std::string CellText(int row, const std::string& name) const;
     // The nothing-ticked prompt of confirm and withdraw.
     void ConfirmTicked(const std::string& status);
+    // The same after a question naming the ticked rows and their sums.
+    void AskConfirmTicked(const std::string& status);
     // The filter of the window's choices now.
     TBudgetFilter CurrentFilter() const;
     // The ticked rows among those shown, as the list read them.
@@ -177,6 +201,10 @@ private:
     void ApplySubtotals();
     // The pinned totals and the strip follow the rows shown.
     void ShownRowsChanged();
+    // Shows or hides the history pane; it is offered only with an audit table.
+    void ShowHistory(bool shown);
+    // The history of the selected row into ngdHistory; empty for no row or the totals row.
+    void ReadHistory();
 
     TUnitLookup FUnit; // the current unit, looked up at creation
     bool FUnitReported = false;
@@ -198,6 +226,7 @@ private:
     TTickedSum FTickedSum;
     bool FListRead = false; // the latest list was read to its end
     bool FWriting = false;         // a write is running: no second one, no closing
+    bool FListing = false;         // the list is being read: the history waits
     TBudgetWriteResult FLastWrite; // of the latest DeleteTickedRows
     std::unique_ptr<TBudgetWindowMemory> FMemory;
     std::unique_ptr<TKeyCommand> FRefreshKey; // F5 lists again

@@ -284,6 +284,8 @@ void TNextGrid::SelectRow(int row)
         FDirty |= dGeometry;
     else
         ApplySelection();
+    if (old != row && OnSelectRow)
+        OnSelectRow(this);
 }
 
 bool TNextGrid::UserToggleCell(int col, int row)
@@ -599,6 +601,8 @@ void TNextGrid::UserSelectedRow(int row)
     FSelectedRow = row;
     RowChanged(old);
     RowChanged(row);
+    if (OnSelectRow)
+        OnSelectRow(this);
 }
 
 void TNextGrid::ApplyGeometry()

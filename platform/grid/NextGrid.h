@@ -108,6 +108,8 @@ public:
     int SelectedRow() const { return FSelectedRow; }
     // Selects a row (-1: none); EListError outside the rows.
     void SelectRow(int row);
+    // The selected row changed, by the user or by SelectRow.
+    TNotifyEvent OnSelectRow;
 
     void BeginUpdate();
     void EndUpdate();
