@@ -56,6 +56,7 @@ const TStepName StepNames[] = {
     {"expect-text", TStepKind::ExpectText, "a component name"},
     {"write-grid", TStepKind::WriteGrid, "a file name"},
     {"write-tree", TStepKind::WriteTree, "a file name"},
+    {"write-clipboard", TStepKind::WriteClipboard, "a file name"},
     {"screenshot", TStepKind::Screenshot, "a file name"},
     {"wait-file", TStepKind::WaitFile, "a file name"},
     {"close", TStepKind::Close, nullptr},
@@ -179,6 +180,7 @@ std::string ScriptStepsUsage()
            "                           with shown, only the visible columns in their screen\n"
            "                           order and the cells as displayed (470,692.85)\n"
            "  write-tree FILE          each tree node's text, indented two spaces a level\n"
+           "  write-clipboard FILE     the clipboard's text as it is (after 复制 or Ctrl+Insert)\n"
            "  screenshot FILE          the host frame as PNG\n"
            "  wait-file FILE           pause, the window working on, until FILE exists\n"
            "                           (so that another program can act between two steps);\n"

@@ -37,6 +37,7 @@
 //                                shown: the visible columns in screen order, cells as
 //                                displayed
 //   write-tree FILE              each tree node's text, two spaces per level
+//   write-clipboard FILE         the clipboard's text
 //   screenshot FILE              the host frame as PNG
 //   wait-file PATH               wait, the window working on, until PATH exists
 //                                (at most a minute)
@@ -50,7 +51,7 @@
 
 enum class TStepKind {
     Open, Click, Choose, SelectNode, Tick, Untick, Key, ExpectFocus, Type, Filter, ClickHeader, TickHeader, Answer, AnswerFile, ExpectMessage, ExpectText,
-    WriteGrid, WriteTree, Screenshot, WaitFile, Close
+    WriteGrid, WriteTree, WriteClipboard, Screenshot, WaitFile, Close
 };
 
 struct TScriptStep {

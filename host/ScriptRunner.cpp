@@ -239,6 +239,7 @@ std::string TScriptRunner::Dispatch(const TScriptStep& step)
     case TStepKind::ExpectText: return ExpectText(step.Target, step.Item);
     case TStepKind::WriteGrid: return WriteGrid(step.Target, step.Shown);
     case TStepKind::WriteTree: return WriteTree(step.Target);
+    case TStepKind::WriteClipboard: return WriteClipboard(step.Target);
     case TStepKind::Screenshot: return Screenshot(step.Target);
     case TStepKind::WaitFile: return WaitFile(step.Target);
     case TStepKind::Close: return CloseWindow();
@@ -493,6 +494,13 @@ std::string TScriptRunner::WriteTree(const std::string& file)
     if (!tree)
         return error;
     WriteTreeText(*tree, PathOf(file), error);
+    return error;
+}
+
+std::string TScriptRunner::WriteClipboard(const std::string& file)
+{
+    std::string error;
+    WriteClipboardText(PathOf(file), error);
     return error;
 }
 

@@ -52,6 +52,7 @@ private:
     std::string ExpectText(const std::string& name, const std::string& text);
     std::string WriteGrid(const std::string& file, bool shown);
     std::string WriteTree(const std::string& file);
+    std::string WriteClipboard(const std::string& file);
     std::string Screenshot(const std::string& file);
     std::string WaitFile(const std::string& file);
     std::string CloseWindow();

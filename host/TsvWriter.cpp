@@ -1,6 +1,7 @@
 #include "host/TsvWriter.h"
 
 #include "platform/grid/NextGrid.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/TreeView.h"
 
 #include <fstream>
@@ -63,6 +64,11 @@ bool WriteGridTsv(const TNextGrid& grid, TGridTexts texts, const std::string& pa
         text += '\n';
     }
     return WriteFile(path, text, error);
+}
+
+bool WriteClipboardText(const std::string& path, std::string& error)
+{
+    return WriteFile(path, ClipboardText(), error);
 }
 
 bool WriteTreeText(const TTreeView& tree, const std::string& path, std::string& error)

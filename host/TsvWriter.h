@@ -1,5 +1,5 @@
 #pragma once
-// Writing what a grid and a tree view hold to text files, as they read back.
+// Writing what a grid, a tree view and the clipboard hold to text files, as they read back.
 
 #include <string>
 
@@ -19,3 +19,6 @@ bool WriteGridTsv(const TNextGrid& grid, TGridTexts texts, const std::string& pa
 
 // One line per node, depth first, indented two spaces per level.
 bool WriteTreeText(const TTreeView& tree, const std::string& path, std::string& error);
+
+// The clipboard's text as it is.
+bool WriteClipboardText(const std::string& path, std::string& error);

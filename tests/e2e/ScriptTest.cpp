@@ -310,6 +310,20 @@ TEST_F(ScriptTest, KeyboardMovesThroughTheWindowAndTheList)
     EXPECT_EQ(TsvLine(listed, 1).at(1), TsvLine(ticked, 1).at(1));
 }
 
+TEST_F(ScriptTest, CopyingTheSelectedRowWritesNothing)
+{
+    const TRun run = Run("open TbfrmBudgetConfirm\n"
+                         "key ngdBudget Ctrl+Insert\n"
+                         "write-clipboard clip.txt\n"
+                         "write-grid grid.tsv shown\n");
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    // The first row as shown, without the check box.
+    const std::string grid = ReadText(PathOf("grid.tsv"));
+    const size_t start = grid.find('\n') + 1;
+    const std::string first = grid.substr(start, grid.find('\n', start) + 1 - start);
+    EXPECT_EQ(ReadText(PathOf("clip.txt")), first.substr(first.find('\t') + 1));
+}
+
 struct TFailingScript {
     const char* Title;
     const char* Script;

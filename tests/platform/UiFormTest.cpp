@@ -217,7 +217,12 @@ TEST(Presenter, RecordsAndAnswersFromTheScript)
     app.SetPresenter(std::move(recorder));
     rec->Answers.push_back(IDNO);
     EXPECT_EQ(app.MessageBox("delete?", "ask", MB_YESNO | MB_ICONQUESTION), IDNO);
-    EXPECT_EQ(app.MessageBox("again?", "ask", MB_YESNO), IDYES);
+    // Unscripted: the default button, as Enter would choose.
+    const struct { int Flags, Answer; } defaults[] = {
+        {MB_YESNO, IDYES}, {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
+        {MB_OKCANCEL, IDOK}, {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL}, {MB_OK | MB_DEFBUTTON2, IDOK}};
+    for (const auto& d : defaults)
+        EXPECT_EQ(app.MessageBox("again?", "ask", d.Flags), d.Answer) << d.Flags;
     EXPECT_EQ(app.MessageBox("done", "info", MB_OK), IDOK);
     try {
         throw Exception("类%s没有进行注册或不存在！");
@@ -229,11 +234,11 @@ TEST(Presenter, RecordsAndAnswersFromTheScript)
     } catch (...) {
         app.HandleException(nullptr);
     }
-    ASSERT_EQ(rec->History.size(), 5u);
+    ASSERT_EQ(rec->History.size(), 9u);
     EXPECT_EQ(rec->History[0].Flags, MB_YESNO | MB_ICONQUESTION);
-    EXPECT_EQ(rec->History[3].Text, "类%s没有进行注册或不存在！");
-    EXPECT_EQ(rec->History[3].Flags, -1);
-    EXPECT_EQ(rec->History[4].Text, "plain");
+    EXPECT_EQ(rec->History[7].Text, "类%s没有进行注册或不存在！");
+    EXPECT_EQ(rec->History[7].Flags, -1);
+    EXPECT_EQ(rec->History[8].Text, "plain");
 
     std::string user = "sa", password;
     EXPECT_FALSE(app.Presenter().Login(user, password));
