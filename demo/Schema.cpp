@@ -98,6 +98,8 @@ const char* const Indexes[] = {
     // The unit tree: children of a node, and the units under a code prefix.
     "CREATE INDEX ix_pubdept_parent ON pubdept (peid, eid)",
     "CREATE INDEX ix_pubdept_prefix ON pubdept (eid $PREFIX)",
+    // The history pane: a budget row's newest audit rows.
+    "CREATE INDEX ix_busibudgetlog_budget ON BusiBudgetLog (budgid, datayear, logid)",
 };
 
 const char* const BudgetView = R"(CREATE VIEW vwBudget AS

@@ -18,6 +18,7 @@
 #include "controls/gunNextGridManager.h"
 #include "controls/untDynamicTree.h"
 #include "data/untAdoConn.h"
+#include "data/untSqlFunctions.h"
 #include "plugin/untClassRegist.h"
 
 #include "platform/core/Exception.h"
