@@ -397,17 +397,15 @@ void TbfrmBudgetConfirm::AskConfirmTicked(const std::string& status)
 {
     if (FWriting)
         return;
+    TTickedSum sum;
     const int rows = ngdBudget->RowCount();
-    const TTickedSum sum = SumTicked(*ngdBudget, IsTotalsRow(rows - 1) ? rows - 1 : rows);
-    if (sum.Rows == 0) {
+    sum.Recount(*ngdBudget, IsTotalsRow(rows - 1) ? rows - 1 : rows);
+    if (sum.Ticked() == 0) {
         ConfirmTicked(status); // says that nothing is ticked
         return;
     }
-    std::string detail;
-    for (const TTickedAmount* amount : {&sum.Budget, &sum.Due})
-        if (!amount->Caption.empty())
-            detail += (detail.empty() ? "" : "\n") + amount->Caption + "：" + amount->Text;
-    const std::string question = Format(status == "1" ? SAskConfirm : SAskWithdraw, {sum.Rows});
+    const std::string detail = sum.AmountLines(*ngdBudget);
+    const std::string question = Format(status == "1" ? SAskConfirm : SAskWithdraw, {sum.Ticked()});
     if (Application->MessageBox(question, SConfirmCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, detail) == IDYES)
         SetRowsStatus(status);
 }
