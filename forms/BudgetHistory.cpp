@@ -81,8 +81,11 @@ void FillHistory(TNextGrid& grid, TDataSet& rows)
         grid.AddRow();
         for (size_t col = 0; col < values.size(); ++col) {
             std::string text = values[col].ToString();
-            if (col == 0)
+            if (col == 0) {
                 text = text.substr(0, 19); // to the second, as the database may keep milliseconds
+                if (text.size() > 10 && text[10] == 'T')
+                    text[10] = ' ';
+            }
             else if (col == 2 || col == 3)
                 text = HistoryStatusText(text);
             grid.SetCells(static_cast<int>(col), row, text);
