@@ -21,6 +21,7 @@
 #include "forms/BudgetWriteSql.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
