@@ -79,7 +79,8 @@ std::string TTickedSum::AmountLines(TNextGrid& grid) const
     std::string lines;
     for (const auto& [name, cents] : {std::pair{"budgmoney", FBudget}, std::pair{"duemoney", FDue}})
         if (const TNxNumberColumn* column = AmountColumn(grid, name))
-            lines += (lines.empty() ? "" : "\n") + column->Header().Caption() + "：" + AmountText(grid, name, cents);
+            lines += (lines.empty() ? "" : "\n") + column->Header().Caption() + "：" +
+                     FormatFloat(column->FormatMask(), static_cast<double>(cents) / 100);
     return lines;
 }
 
