@@ -206,9 +206,9 @@ void TbfrmBudgetConfirm::CreateRightPane()
     pmenu = NewComponent<TPopupMenu>(this, "pmenu");
     pmuAll = NewItem(this, pmenu->Items(), "pmuAll", "全选", 0, -1, true);
     pmuClear = NewItem(this, pmenu->Items(), "pmuClear", "全清", 0, -1, true);
-    pmuClearFilter = NewItem(this, pmenu->Items(), "pmuClearFilter", "清除筛选", 0, -1, true);
     pmuCopy = NewItem(this, pmenu->Items(), "pmuCopy", "复制", ShortCut(VK_INSERT, ssCtrl), -1, true);
     pmuCopy->SetShortCutShownOnly(true);
+    pmuClearFilter = NewItem(this, pmenu->Items(), "pmuClearFilter", "清除筛选", 0, -1, true);
 
     MessageStrip = NewControl<TMessageStrip>(this, pnlRightTop, "MessageStrip", 1, 1, 400, 24);
     MessageStrip->SetAlign(alTop);
