@@ -167,6 +167,8 @@ const std::vector<SchemaUpgrade>& DemoSchemaUpgrades()
 {
     static const std::vector<SchemaUpgrade> upgrades = {
         {QStringLiteral("BusiBudgetLog takes the budget row as it is"), LogTakesTheRowAsItIs, RebuildLog},
+        AddIndex(QStringLiteral("ix_busibudgetlog_budget"),
+                 QStringLiteral("CREATE INDEX ix_busibudgetlog_budget ON BusiBudgetLog (budgid, datayear, logid)")),
     };
     return upgrades;
 }
