@@ -8,6 +8,7 @@
 const char* const SConfirmCaption = "Kelvador 7.1-操作确认";
 const char* const SInfoCaption = "Kelvador 7.1-提示信息";
 const char* const SReadFailed = "读取预算数据失败：";
+const char* const SHistoryReadFailed = "读取操作记录失败：";
 const char* const SUnitUnknown = "当前单位不存在，无法确认预算指标。";
 
 void ShowReadFailed(const std::string& error)

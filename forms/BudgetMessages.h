@@ -14,6 +14,8 @@ extern const char* const SInfoCaption;
 
 extern const char* const SReadFailed;  // followed by the database's error
 extern const char* const SUnitUnknown;
+// A history read that failed, told in the strip, followed by the error.
+extern const char* const SHistoryReadFailed;
 
 // "读取预算数据失败：" and the database's error.
 void ShowReadFailed(const std::string& error);

@@ -598,8 +598,9 @@ void TbfrmBudgetConfirm::ReadHistory()
         IPtr<IARQuery> rows;
         OpenSql(connection, query.Text, query.Params, rows);
         FillHistory(*ngdHistory, *rows->GetDataSet());
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         LogStatementError("ReadHistory", query.Text, query.Params, std::current_exception());
+        MessageStrip->SetText(SHistoryReadFailed + std::string(failure.what()));
     }
 }
 
