@@ -65,7 +65,7 @@ protected:
     {
         if (IsSqlite()) {
             Exec("create trigger slow_update before update on BusiBudget begin select count(*) from (with recursive "
-                 "c(x) as (select 1 union all select x + 1 from c where x < 100000) select x from c); end");
+                 "c(x) as (select 1 union all select x + 1 from c where x < 400000) select x from c); end");
         } else {
             Exec("create function slow_row() returns trigger language plpgsql as "
                  "$$ begin perform pg_sleep(0.02); return new; end $$");
