@@ -1,10 +1,12 @@
 #include "host/Host.h"
 
+#include "host/DataFolders.h"
 #include "host/HostFrame.h"
 
 #include "data/untDbManager.h"
 #include "demo/DemoDatabase.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Globals.h"
 
@@ -20,11 +22,6 @@ std::string PlugInBeside(const std::string& exeDir)
 }
 
 } // namespace
-
-std::string DemoDatabasePath(const std::string& exeDir)
-{
-    return (std::filesystem::path(exeDir) / "budget-demo.db").string();
-}
 
 THost::THost(const THostOptions& options, const std::string& exePath, std::unique_ptr<IPresenter> presenter)
     : FOptions(options), FExeDir(std::filesystem::path(exePath).parent_path().string())
@@ -70,7 +67,13 @@ bool THost::PrepareDatabase(std::string& error)
 {
     std::string connection = FOptions.ConnectionString;
     if (connection.empty()) {
-        const std::string path = DemoDatabasePath(FExeDir);
+        const THostDataFolders folders = HostDataFolders(FExeDir);
+        const std::string& path = folders.DemoDatabase;
+        if (!folders.ProgramFolderWritable)
+            Log(TLogLevel::Info, "the program's folder " + FExeDir + " is read-only: the demo database is " + path +
+                                     ", the settings are in " + folders.Settings);
+        if (!MakeDemoDatabaseFolder(folders, error))
+            return false;
         QString message;
         if (!EnsureDemoDatabase(QString::fromStdString(path), &message)) {
             error = "cannot create the demo database " + path + ": " + message.toStdString();

@@ -18,7 +18,7 @@ class TDbManager;
 
 class THost {
 public:
-    // exePath names this program; the plug-in and the demo database are looked for beside it.
+    // exePath names this program; the plug-in is looked for beside it.
     THost(const THostOptions& options, const std::string& exePath, std::unique_ptr<IPresenter> presenter);
     // Frees the windows first, then unloads the plug-in.
     ~THost();
@@ -26,7 +26,8 @@ public:
     THost& operator=(const THost&) = delete;
 
     // The "Def" connection string: the option, or the embedded demo database
-    // beside the program (created when missing), opened. False with a message in error.
+    // (created when missing) beside the program or, when the program's folder is
+    // read-only, in the user's data folder (HostDataFolders), opened. False with a message in error.
     bool PrepareDatabase(std::string& error);
     // Opens the window of the class through the plug-in; a load failure is
     // shown through the application. The entry's result, -1 when not loaded.
@@ -52,6 +53,3 @@ private:
     TPlugInContext FContext{};
     std::unique_ptr<TPlugInLoader> FLoader;
 };
-
-// The demo database file beside the program.
-std::string DemoDatabasePath(const std::string& exeDir);
