@@ -30,6 +30,9 @@ struct TDriverError {
     // on SQLite, whose other causes a fixed statement never meets; SQLSTATE
     // 42P01, 42S02).
     bool UnknownTable = false;
+    // The statement names a column its table does not have (SQLITE_ERROR,
+    // as above; SQLSTATE 42703, 42S22).
+    bool UnknownColumn = false;
     // The connection went while a commit was on its way: it may or may not
     // have been saved.
     bool OutcomeUnknown = false;
@@ -53,6 +56,7 @@ public:
     bool DiskFull() const { return FDriver.DiskFull; }
     bool IoError() const { return FDriver.IoError; }
     bool UnknownTable() const { return FDriver.UnknownTable; }
+    bool UnknownColumn() const { return FDriver.UnknownColumn; }
     bool OutcomeUnknown() const { return FDriver.OutcomeUnknown; }
     const TDriverError& Driver() const { return FDriver; }
 

@@ -67,6 +67,7 @@ public:
         driver.ConnectionLost = driver.SqlState.rfind("08", 0) == 0;
         driver.Refused = driver.SqlState.rfind("23", 0) == 0;
         driver.UnknownTable = driver.SqlState == "42S02" || driver.SqlState == "42P01";
+        driver.UnknownColumn = driver.SqlState == "42S22" || driver.SqlState == "42703";
         return driver;
     }
 

@@ -104,6 +104,7 @@ TDriverError PostgresDriverError(const std::string& sqlState)
     driver.DiskFull = sqlState == "53100";
     driver.IoError = sqlState == "58030";
     driver.UnknownTable = sqlState == "42P01";
+    driver.UnknownColumn = sqlState == "42703";
     return driver;
 }
 

@@ -134,6 +134,7 @@ TDriverError SqliteDriverError(int resultCode)
     driver.DiskFull = primary == SQLITE_FULL;
     driver.IoError = primary == SQLITE_IOERR;
     driver.UnknownTable = primary == SQLITE_ERROR;
+    driver.UnknownColumn = primary == SQLITE_ERROR;
     return driver;
 }
 

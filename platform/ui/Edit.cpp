@@ -84,6 +84,12 @@ void TEdit::SetPlaceholderText(const std::string& text)
         edit->setPlaceholderText(ToQString(text));
 }
 
+void TEdit::SetMaxLength(int characters)
+{
+    if (auto* edit = static_cast<QLineEdit*>(Widget()))
+        edit->setMaxLength(characters);
+}
+
 void TEdit::Change()
 {
     if (OnChange)

@@ -18,6 +18,8 @@ public:
     // The grey text shown while the edit is empty.
     std::string PlaceholderText() const;
     void SetPlaceholderText(const std::string& text);
+    // At most this many characters can be typed or set.
+    void SetMaxLength(int characters);
 
     TNotifyEvent OnChange;
     virtual void Change();

@@ -34,6 +34,7 @@ std::string WithTable(std::string sql, const std::string& table)
 
 const TRefusal Refusals[] = {
     {"NoSuchTable", "", "SELECT * FROM no_such_table_x", "1", "42P01"},
+    {"NoSuchColumn", "CREATE TABLE %t (id INTEGER)", "SELECT no_such_column_x FROM %t", "1", "42703"},
     {"Unique", "CREATE TABLE %t (id INTEGER UNIQUE); INSERT INTO %t VALUES (1)", "INSERT INTO %t VALUES (:v)",
      "2067", "23505"},
     {"NotNull", "CREATE TABLE %t (id INTEGER NOT NULL)", "INSERT INTO %t VALUES (NULL)", "1299", "23502"},
@@ -69,9 +70,14 @@ TEST_P(DriverCodes, RefusalsCarryTheDriversCode)
         if (Backend() == TBackend::SQLite) {
             EXPECT_EQ(e.NativeCode(), refusal.SqliteCode);
             EXPECT_EQ(e.SqlState(), "");
+            // SQLite tells a missing table or column only by its generic error.
+            EXPECT_EQ(e.UnknownTable(), std::string(refusal.SqliteCode) == "1");
+            EXPECT_EQ(e.UnknownColumn(), std::string(refusal.SqliteCode) == "1");
         } else {
             EXPECT_EQ(e.NativeCode(), refusal.PostgresState);
             EXPECT_EQ(e.SqlState(), refusal.PostgresState);
+            EXPECT_EQ(e.UnknownTable(), std::string(refusal.PostgresState) == "42P01");
+            EXPECT_EQ(e.UnknownColumn(), std::string(refusal.PostgresState) == "42703");
         }
         EXPECT_TRUE(connection->Connected());
     }
