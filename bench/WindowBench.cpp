@@ -523,7 +523,7 @@ TWriteStatements ConfirmStatements(const TSqlDialect& dialect, const TBudgetLayo
     const TBudgetFilter filter = TopNodeFilter(true);
     const TBudgetSql rows = layout.RowsCondition(dialect, filter, keys, true);
     const TBudgetWriter writer{"06", OsUserName(), MachineName()};
-    return {{layout.RowsNow(dialect, filter, keys), LogInsert("1", writer, rows), StatusUpdate("1", rows)},
+    return {{layout.RowsNow(dialect, filter, keys), LogInsert("1", writer, rows, ""), StatusUpdate("1", rows)},
             {layout.ListQuery(dialect, filter)}};
 }
 

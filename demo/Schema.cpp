@@ -85,7 +85,8 @@ const char* const BudgetLogTable = R"(CREATE TABLE $TABLE (
   office text NOT NULL,
   osuser varchar(64) NOT NULL,
   machine varchar(255) NOT NULL,
-  logtime $STAMP NOT NULL))";
+  logtime $STAMP NOT NULL,
+  reason varchar(200)))";
 
 // The type of BusiBudget's budgid in the demo schema.
 const char* const BudgetIdType = "integer";

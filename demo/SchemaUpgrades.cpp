@@ -169,6 +169,7 @@ const std::vector<SchemaUpgrade>& DemoSchemaUpgrades()
         {QStringLiteral("BusiBudgetLog takes the budget row as it is"), LogTakesTheRowAsItIs, RebuildLog},
         AddIndex(QStringLiteral("ix_busibudgetlog_budget"),
                  QStringLiteral("CREATE INDEX ix_busibudgetlog_budget ON BusiBudgetLog (budgid, datayear, logid)")),
+        AddColumn(QStringLiteral("BusiBudgetLog"), QStringLiteral("reason"), QStringLiteral("varchar(200)")),
     };
     return upgrades;
 }

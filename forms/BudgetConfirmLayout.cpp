@@ -196,6 +196,10 @@ void TbfrmBudgetConfirm::CreateRightPane()
     rbtnNO->SetChecked(true);
     rbtnOK = NewControl<TRadioButton>(this, pnlTopMessage, "rbtnOK", 100, 8, 70, 17);
     rbtnOK->SetCaption("已确认");
+    edtReason = NewControl<TEdit>(this, pnlTopMessage, "edtReason", 190, 6, 170, 21);
+    edtReason->SetPlaceholderText("撤销原因（可选）");
+    edtReason->SetMaxLength(200);
+    edtReason->SetVisible(false);
     edtFind = NewControl<TEdit>(this, pnlTopMessage, "edtFind", 190, 6, 220, 21);
     edtFind->SetPlaceholderText("查找：编码、名称、文号");
     lblSubtotal = NewControl<TLabel>(this, pnlTopMessage, "lblSubtotal", 426, 10, 36, 12);

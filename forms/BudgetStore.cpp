@@ -77,10 +77,11 @@ TBudgetWriteResult NotSaved(TWriteOutcome outcome, const EDatabaseError& error)
 class TStoreRun {
 public:
     TStoreRun(TBudgetStore& store, TAdoConn* connection, const TBudgetSelection& selection, std::string newStatus,
-              const TBudgetProgress& progress)
+              const TBudgetProgress& progress, std::string reason = {})
         : FConnection(connection), FDialect(DialectOf(connection)), FLayout(*selection.Layout),
           FSelection(selection), FWriter(store.FWriter), FNewStatus(std::move(newStatus)),
-          FWhole(FNewStatus == SDeletedStatus), FProgress(progress), FChunkItems(store.ChunkItems)
+          FReason(std::move(reason)), FWhole(FNewStatus == SDeletedStatus), FProgress(progress),
+          FChunkItems(store.ChunkItems)
     {
     }
 
@@ -311,7 +312,7 @@ private:
         try {
             TSavepoint savepoint(*FConnection);
             if (FAudit) {
-                statement = LogInsert(FNewStatus, FWriter, condition);
+                statement = LogInsert(FNewStatus, FWriter, condition, FReason);
                 RunStatement(FConnection, statement);
             }
             statement = FWhole ? RowsDelete(condition) : StatusUpdate(FNewStatus, condition);
@@ -335,6 +336,7 @@ private:
     const TBudgetSelection& FSelection;
     const TBudgetWriter& FWriter;
     std::string FNewStatus;
+    std::string FReason; // for the audit rows; empty: none
     bool FWhole; // deleting: a group goes whole, whatever its rows' status
     const TBudgetProgress& FProgress;
     int FChunkItems;
@@ -343,9 +345,10 @@ private:
 };
 
 TBudgetWriteResult TBudgetStore::SetStatus(TAdoConn* connection, const TBudgetSelection& selection,
-                                           const std::string& status, const TBudgetProgress& progress)
+                                           const std::string& status, const TBudgetProgress& progress,
+                                           const std::string& reason)
 {
-    return TStoreRun(*this, connection, selection, status, progress).Run();
+    return TStoreRun(*this, connection, selection, status, progress, reason).Run();
 }
 
 TBudgetWriteResult TBudgetStore::Delete(TAdoConn* connection, const TBudgetSelection& selection,
@@ -377,7 +380,7 @@ bool TBudgetStore::Probe(TAdoConn* connection, const TBudgetSql& probe, std::map
     try {
         RunStatement(connection, probe);
     } catch (const EDatabaseError& error) {
-        if (error.UnknownTable())
+        if (error.UnknownTable() || error.UnknownColumn())
             known[connection] = false;
         return false; // any other error: ask again next time
     }

@@ -62,9 +62,10 @@ class TBudgetStore {
 public:
     explicit TBudgetStore(TBudgetWriter writer) : FWriter(std::move(writer)) {}
 
-    // Sets status ("1" confirm, "0" withdraw) on the ticked rows.
+    // Sets status ("1" confirm, "0" withdraw) on the ticked rows; a reason
+    // that is not empty goes into their audit rows (see HasReason).
     TBudgetWriteResult SetStatus(TAdoConn* connection, const TBudgetSelection& selection, const std::string& status,
-                                 const TBudgetProgress& progress);
+                                 const TBudgetProgress& progress, const std::string& reason = {});
     // Deletes the ticked rows; a group goes whole, whatever its rows' status.
     TBudgetWriteResult Delete(TAdoConn* connection, const TBudgetSelection& selection,
                               const TBudgetProgress& progress);

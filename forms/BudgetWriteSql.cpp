@@ -110,14 +110,19 @@ TBudgetSql RowsDelete(const TBudgetSql& condition)
     return {"delete from BusiBudget where " + condition.Text, condition.Params};
 }
 
-TBudgetSql LogInsert(const std::string& newStatus, const TBudgetWriter& writer, const TBudgetSql& condition)
+TBudgetSql LogInsert(const std::string& newStatus, const TBudgetWriter& writer, const TBudgetSql& condition,
+                     const std::string& reason)
 {
-    TBudgetSql insert{"insert into BusiBudgetLog (budgid, datayear, oldstatus, newstatus, duemoney, budgmoney,"
-                      " balamoney, office, osuser, machine, logtime) select budgid, datayear, status, :lognew,"
-                      " duemoney, budgmoney, balamoney, :logoffice, :logosuser, :logmachine, :logtime"
-                      " from BusiBudget where " +
-                          condition.Text,
+    const bool withReason = !reason.empty();
+    TBudgetSql insert{std::string("insert into BusiBudgetLog (budgid, datayear, oldstatus, newstatus, duemoney,"
+                                  " budgmoney, balamoney, office, osuser, machine, logtime") +
+                          (withReason ? ", reason" : "") +
+                          ") select budgid, datayear, status, :lognew, duemoney, budgmoney, balamoney, :logoffice,"
+                          " :logosuser, :logmachine, :logtime" +
+                          (withReason ? ", :logreason" : "") + " from BusiBudget where " + condition.Text,
                       condition.Params};
+    if (withReason)
+        insert.Params.push_back({"logreason", reason});
     insert.Params.insert(insert.Params.end(), {{"lognew", newStatus},
                                                {"logoffice", writer.Office},
                                                {"logosuser", writer.OsUser},

@@ -13,8 +13,10 @@ TBudgetSql RowsDelete(const TBudgetSql& condition);
 struct TBudgetWriter {
     std::string Office, OsUser, Machine;
 };
-// One BusiBudgetLog row per row of the condition, with its status now and the new one.
-TBudgetSql LogInsert(const std::string& newStatus, const TBudgetWriter& writer, const TBudgetSql& condition);
+// One BusiBudgetLog row per row of the condition, with its status now and the
+// new one; a reason that is not empty goes into the column reason.
+TBudgetSql LogInsert(const std::string& newStatus, const TBudgetWriter& writer, const TBudgetSql& condition,
+                     const std::string& reason);
 // A query that opens exactly when the database has BusiBudgetLog.
 TBudgetSql LogProbe();
 // A query that opens exactly when BusiBudgetLog has the column reason.

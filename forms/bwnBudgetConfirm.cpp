@@ -30,6 +30,7 @@
 #include "platform/ui/FocusChain.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Globals.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageStrip.h"
 #include "platform/ui/Panel.h"
@@ -93,7 +94,8 @@ void TbfrmBudgetConfirm::FormCreate(TObject* sender)
     FStore = std::make_unique<TBudgetStore>(TBudgetWriter{FContext.Office, OsUserName(), MachineName()});
     // The keyboard's way from the filters to the list; the search edit, where
     // there is one, goes between the status and the list.
-    SetTabChain({trvList, cobBType, rbtnSum, rbtnDetail, rgpShowEid, rbtnNO, rbtnOK, edtFind, cobSubtotal, ngdBudget});
+    SetTabChain({trvList, cobBType, rbtnSum, rbtnDetail, rgpShowEid, rbtnNO, rbtnOK, edtReason, edtFind, cobSubtotal,
+                 ngdBudget});
     FRefreshKey = std::make_unique<TKeyCommand>(*this, "F5", [this] { RefreshBudgetList(); });
 }
 
@@ -268,11 +270,30 @@ void TbfrmBudgetConfirm::mnuClearFilterClick(TObject*)
     ngdBudget->ClearFilters();
 }
 
+void TbfrmBudgetConfirm::ShowReasonField()
+{
+    bool offered = false;
+    try {
+        offered = rbtnOK->Checked() && FStore && FStore->HasReason(FContext.Connection());
+    } catch (const Exception&) {
+        // no connection: no audit rows to give a reason to
+    }
+    edtReason->SetVisible(offered);
+    int left = edtReason->Left(); // where the line begins after the status choice
+    for (TControl* control : std::initializer_list<TControl*>{edtReason, edtFind, lblSubtotal, cobSubtotal}) {
+        if (!control->Visible())
+            continue;
+        control->SetLeft(left);
+        left += control->Width() + (control == lblSubtotal ? 0 : 16);
+    }
+}
+
 void TbfrmBudgetConfirm::RefreshBudgetList()
 {
     FListRead = false;
     tmrHistory->SetEnabled(false);
     ngdHistory->ClearRows();
+    ShowReasonField();
     InitGridColumns();
     if (!UnitConfirmed()) {
         UpdateButtons();
@@ -451,9 +472,12 @@ void TbfrmBudgetConfirm::SetRowsStatus(const std::string& status)
     if (FWriting || !FStore)
         return;
     const TBudgetSelection selection = TickedSelection();
+    const std::string reason = status == "0" && edtReason->Visible() ? edtReason->Text() : std::string();
     const TBudgetWriteResult result = RunWrite([&](TAdoConn* connection, const TBudgetProgress& progress) {
-        return FStore->SetStatus(connection, selection, status, progress);
+        return FStore->SetStatus(connection, selection, status, progress, reason);
     });
+    if (!reason.empty() && result.Outcome == TWriteOutcome::Done && result.Saved > 0)
+        edtReason->SetText(""); // given to the rows just withdrawn
     ShowBudgetWriteMessage(
         BudgetWriteMessage(result, status == "1" ? TBudgetAction::Confirm : TBudgetAction::Withdraw, false),
         MessageStrip);

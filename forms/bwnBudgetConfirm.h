@@ -78,6 +78,8 @@ public:
     TRadioGroup* rgpShowEid;
     TRadioButton* rbtnNO;
     TRadioButton* rbtnOK;
+    // The withdraw's reason for its audit rows; shown while 已确认 is on and the audit table has the column.
+    TEdit* edtReason;
     TEdit* edtFind;      // the search box: the list shows the rows that contain its text
     TLabel* lblSubtotal; // "小计："
     TComboBox* cobSubtotal;
@@ -201,6 +203,8 @@ private:
     void ApplySubtotals();
     // The pinned totals and the strip follow the rows shown.
     void ShownRowsChanged();
+    // Shows edtReason where it applies, and the line's controls after the status choice side by side.
+    void ShowReasonField();
     // Shows or hides the history pane; it is offered only with an audit table.
     void ShowHistory(bool shown);
     // The history of the selected row into ngdHistory; empty for no row or the totals row.

@@ -29,6 +29,16 @@ const char* const OldLog[] = {
     " (9, 3, 2025, '1', 'deleted', 1, 2, 3, '07', 'u', 'm', '2025-01-02T00:00:00.000')",
 };
 
+// The next version's: it takes the row as it is and has no reason yet.
+const char* const LogWithoutReason[] = {
+    "DROP TABLE BusiBudgetLog",
+    "CREATE TABLE BusiBudgetLog (logid $SERIAL PRIMARY KEY, budgid integer NOT NULL, datayear integer NOT NULL,"
+    " oldstatus varchar(1) NOT NULL, newstatus varchar(7) NOT NULL, duemoney numeric(18,2), budgmoney numeric(18,2),"
+    " balamoney numeric(18,2), office text NOT NULL, osuser varchar(64) NOT NULL, machine varchar(255) NOT NULL,"
+    " logtime varchar(23) NOT NULL)",
+    "INSERT INTO BusiBudgetLog VALUES (7, 1, 2025, '0', '1', NULL, 2, 3, '06', 'u', 'm', '2025-01-01T00:00:00.000')",
+};
+
 bool RunSql(QSqlDatabase& db, const QString& sql, std::string* error = nullptr)
 {
     QSqlQuery query(db);
@@ -39,13 +49,26 @@ bool RunSql(QSqlDatabase& db, const QString& sql, std::string* error = nullptr)
     return false;
 }
 
-void MakeOldSchema(QSqlDatabase& db, DemoDialect dialect)
+template <size_t N>
+void MakeOldSchema(QSqlDatabase& db, DemoDialect dialect, const char* const (&log)[N])
 {
     std::string error;
     for (const QString& statement : DemoTableStatements(dialect))
         ASSERT_TRUE(RunSql(db, statement, &error)) << error;
-    for (const char* statement : OldLog)
+    for (const char* statement : log)
         ASSERT_TRUE(RunSql(db, DemoSchemaText(QString::fromLatin1(statement), dialect), &error)) << error;
+}
+
+// Each row's reason, "-" for NULL.
+QString Reasons(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    EXPECT_TRUE(query.exec(QStringLiteral("SELECT reason FROM BusiBudgetLog ORDER BY logid")))
+        << query.lastError().text().toStdString();
+    QStringList reasons;
+    while (query.next())
+        reasons << (query.value(0).isNull() ? QStringLiteral("-") : query.value(0).toString());
+    return reasons.join(QLatin1Char(','));
 }
 
 QString LogIds(QSqlDatabase& db)
@@ -58,18 +81,24 @@ QString LogIds(QSqlDatabase& db)
     return ids.join(QLatin1Char(','));
 }
 
-class SchemaUpgradeTest : public testing::TestWithParam<DemoDialect> {};
+class SchemaUpgradeTest : public testing::TestWithParam<DemoDialect> {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        bool skip = false;
+        Target = DemoTarget::Open(GetParam(), &why, &skip);
+        if (!Target && skip)
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(Target) << why;
+    }
+    std::unique_ptr<DemoTarget> Target;
+};
 
 TEST_P(SchemaUpgradeTest, TheAuditTableTakesTheRowAsItIsAndKeepsEveryRow)
 {
-    std::string why;
-    bool skip = false;
-    auto target = DemoTarget::Open(GetParam(), &why, &skip);
-    if (!target && skip)
-        GTEST_SKIP() << why;
-    ASSERT_TRUE(target) << why;
-    QSqlDatabase& db = target->Db();
-    MakeOldSchema(db, GetParam());
+    QSqlDatabase& db = Target->Db();
+    MakeOldSchema(db, GetParam(), OldLog);
     // The old table refuses a row with a NULL amount.
     const QString nullAmounts = QStringLiteral(
         "INSERT INTO BusiBudgetLog (budgid, datayear, oldstatus, newstatus, duemoney, budgmoney, balamoney, office,"
@@ -86,6 +115,22 @@ TEST_P(SchemaUpgradeTest, TheAuditTableTakesTheRowAsItIsAndKeepsEveryRow)
     ASSERT_TRUE(count.exec(QStringLiteral("SELECT count(*) FROM BusiBudgetLog")));
     ASSERT_TRUE(count.next());
     EXPECT_EQ(count.value(0).toInt(), 4);
+    EXPECT_EQ(Reasons(db), QStringLiteral("-,-,-,-"));
+}
+
+TEST_P(SchemaUpgradeTest, AnAuditTableWithoutReasonGetsTheColumn)
+{
+    QSqlDatabase& db = Target->Db();
+    MakeOldSchema(db, GetParam(), LogWithoutReason);
+    for (int round = 0; round < 2; ++round) {
+        QString error;
+        ASSERT_TRUE(UpgradeDemoSchema(db, &error)) << error.toStdString();
+        EXPECT_EQ(LogIds(db), QStringLiteral("7:06")) << "round " << round;
+    }
+    std::string error;
+    EXPECT_TRUE(RunSql(db, QStringLiteral("UPDATE BusiBudgetLog SET reason = '录入有误' WHERE logid = 7"), &error))
+        << error;
+    EXPECT_EQ(Reasons(db), QStringLiteral("录入有误"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, SchemaUpgradeTest, testing::Values(DemoDialect::SQLite, DemoDialect::PostgreSQL),
@@ -101,7 +146,7 @@ TEST(SchemaUpgradeOnSqlite, HostsStartingAtOnceUpgradeOnce)
         ScopedConnection connection(QStringLiteral("QSQLITE"));
         QString error;
         ASSERT_TRUE(connection.OpenSqlite(path, &error)) << error.toStdString();
-        MakeOldSchema(connection.Db(), DemoDialect::SQLite);
+        MakeOldSchema(connection.Db(), DemoDialect::SQLite, OldLog);
     }
     std::atomic<int> upgraded{0};
     std::vector<std::thread> hosts;
