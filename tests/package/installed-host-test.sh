@@ -82,11 +82,14 @@ write-grid $home/grid.tsv
 close
 SCRIPT
 "${as_root[@]}" chown -R nobody "$home"
+# run_host PROGRAM [NAME=VALUE...]
 run_host() {
+  local program=$1
+  shift
   "${as_user[@]}" env -i HOME="$home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 "$@" \
-    "$tree/usr/bin/budget-host" --script "$home/run.script" --log "$home/host.log"
+    "$program" --script "$home/run.script" --log "$home/host.log"
 }
-if ! run_host >"$work/host.out" 2>&1; then
+if ! run_host "$tree/usr/bin/budget-host" >"$work/host.out" 2>&1; then
   cat "$work/host.out" >&2
   fail "the extracted host's script failed"
 fi
@@ -102,11 +105,17 @@ rows=$(($(wc -l <"$home/grid.tsv" 2>/dev/null || echo 1) - 1))
 [ "$rows" -gt 0 ] || fail "the list of the top node is empty"
 
 # A data folder the user cannot write to is named in a clear error.
-if run_host XDG_DATA_HOME="$tree/usr/share" >"$work/refused.out" 2>&1; then
+if run_host "$tree/usr/bin/budget-host" XDG_DATA_HOME="$tree/usr/share" >"$work/refused.out" 2>&1; then
   fail "the host ran without a folder for its demo database"
 fi
 grep -qF "cannot create the folder $tree/usr/share/budget-host" "$work/refused.out" ||
   { cat "$work/refused.out" >&2; fail "no message names the folder that cannot be created"; }
+
+# A copy the user may write to keeps its demo database beside the program.
+"${as_user[@]}" cp -r "$tree/usr/lib/budget-host" "$home/own-copy"
+"${as_user[@]}" chmod u+w "$home/own-copy"
+run_host "$home/own-copy/budget-host" >"$work/copy.out" 2>&1 || { cat "$work/copy.out" >&2; fail "the user's own copy failed"; }
+[ -s "$home/own-copy/budget-demo.db" ] || fail "the user's own copy has no demo database beside it"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "the package ran from a read-only tree as another user ($rows rows listed)"
