@@ -33,7 +33,7 @@ std::string TOracleDialect::AtMostRows(const std::string& select, int rows) cons
 }
 
 // Others may query the table but neither change it nor lock it in SHARE mode.
-std::string TOracleDialect::TableWriteLock(const std::string& table) const
+std::string TOracleDialect::WriteGuard(const std::string& table) const
 {
     return "LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE";
 }

@@ -24,11 +24,12 @@ std::string TPostgreSQLDialect::AtMostRows(const std::string& select, int rows) 
     return select + " LIMIT " + std::to_string(rows);
 }
 
-// Conflicts with every writer's ROW EXCLUSIVE lock and with itself, not with
-// the ACCESS SHARE of a plain select; waits at most lock_timeout.
-std::string TPostgreSQLDialect::TableWriteLock(const std::string& table) const
+// One snapshot for the checks and the writes, no table lock: writers of
+// other rows go on; an update of a row another writer changed since the
+// snapshot fails with SQLSTATE 40001. A row added later is not seen at all.
+std::string TPostgreSQLDialect::WriteGuard(const std::string&) const
 {
-    return "LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE";
+    return "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ";
 }
 
 std::string TPostgreSQLDialect::NullSafeEqual(const std::string& a, const std::string& b) const

@@ -23,7 +23,7 @@ std::string TSQLiteDialect::AtMostRows(const std::string& select, int rows) cons
 
 // None needed: a write transaction begins IMMEDIATE and so holds the
 // database's write lock from its start; readers of the write-ahead log go on.
-std::string TSQLiteDialect::TableWriteLock(const std::string&) const
+std::string TSQLiteDialect::WriteGuard(const std::string&) const
 {
     return {};
 }

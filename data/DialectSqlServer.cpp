@@ -56,7 +56,7 @@ std::string TSqlServerDialect::AtMostRows(const std::string& select, int rows) c
 // which stops readers under locking READ COMMITTED; a shared one (TABLOCK
 // with HOLDLOCK) lets two writers each hold it and then deadlock on their
 // updates. A change committed between a check and its write is not kept out.
-std::string TSqlServerDialect::TableWriteLock(const std::string&) const
+std::string TSqlServerDialect::WriteGuard(const std::string&) const
 {
     return {};
 }

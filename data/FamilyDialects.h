@@ -11,7 +11,7 @@ class TSQLiteDialect final : public TSqlDialect {
 public:
     std::string NullSafeEqual(const std::string& a, const std::string& b) const override;
     bool HasRowValues() const override { return true; }
-    std::string TableWriteLock(const std::string& table) const override;
+    std::string WriteGuard(const std::string& table) const override;
     size_t MaxBoundValues() const override;
     std::string AtMostRows(const std::string& select, int rows) const override;
 
@@ -24,7 +24,7 @@ class TPostgreSQLDialect final : public TSqlDialect {
 public:
     std::string NullSafeEqual(const std::string& a, const std::string& b) const override;
     bool HasRowValues() const override { return true; }
-    std::string TableWriteLock(const std::string& table) const override;
+    std::string WriteGuard(const std::string& table) const override;
     size_t MaxBoundValues() const override;
     std::string AtMostRows(const std::string& select, int rows) const override;
 
@@ -39,7 +39,7 @@ public:
     std::string SubstringName() const override;
     std::string EqualsEmptyText(const std::string& column) const override;
     bool HasRowValues() const override { return true; }
-    std::string TableWriteLock(const std::string& table) const override;
+    std::string WriteGuard(const std::string& table) const override;
     size_t MaxBoundValues() const override;
     std::string AtMostRows(const std::string& select, int rows) const override;
 
@@ -54,7 +54,7 @@ public:
     std::string Concat(const std::vector<std::string>& parts) const override;
     std::string PrefixLikePattern(const std::string& prefix) const override;
     std::string SearchedCase(const std::vector<TCaseBranch>& branches) const override;
-    std::string TableWriteLock(const std::string& table) const override;
+    std::string WriteGuard(const std::string& table) const override;
     size_t MaxBoundValues() const override;
     std::string AtMostRows(const std::string& select, int rows) const override;
 };

@@ -95,7 +95,7 @@ size_t TSqlDialect::MaxBoundValues() const
     return 99;
 }
 
-std::string TSqlDialect::TableWriteLock(const std::string&) const
+std::string TSqlDialect::WriteGuard(const std::string&) const
 {
     return {};
 }

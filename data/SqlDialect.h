@@ -60,13 +60,15 @@ public:
     // The most values one statement may carry bound.
     virtual size_t MaxBoundValues() const;
 
-    // The statement that, run first in a transaction, keeps every other writer
-    // of the table out until the transaction ends while readers go on; empty
-    // when the family needs none or has none. This base form: none, as an
-    // engine behind ODBC has no standard statement for it (Access has none at
-    // all), so there a change committed between a check and the write it
-    // guards is not kept out.
-    virtual std::string TableWriteLock(const std::string& table) const;
+    // The statement that, run first in a write transaction, keeps what its
+    // checks read true until it ends: a table lock that keeps other writers
+    // out while readers go on, or an isolation level under which the checks
+    // and the writes share one snapshot and a row another writer changed
+    // meanwhile fails the write as busy. Empty when the family needs none or
+    // has none. This base form: none, as an engine behind ODBC has no
+    // standard statement for it (Access has none at all), so there a change
+    // committed between a check and the write it guards is not kept out.
+    virtual std::string WriteGuard(const std::string& table) const;
 
     // The select statement (beginning with "select ", no DISTINCT) limited to
     // at most rows rows: "... FETCH FIRST n ROWS ONLY".

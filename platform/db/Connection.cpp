@@ -317,6 +317,9 @@ EDatabaseError TConnectionLink::BusyError(const EDatabaseError& error) const
         std::lock_guard<std::mutex> lock(FState->Lock);
         seconds = FState->Limits.LockSeconds;
     }
+    if (error.Driver().Conflict)
+        return EDatabaseError("The database is busy: another writer changed the same rows (" + error.Message() + ")",
+                              error.Driver());
     return EDatabaseError("The database is busy: the lock time limit of " + std::to_string(seconds) +
                               " s ran out (" + error.Message() + ")",
                           error.Driver());

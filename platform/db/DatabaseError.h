@@ -18,6 +18,9 @@ struct TDriverError {
     // A lock was not granted within the time limit (SQLite busy or locked,
     // PostgreSQL lock timeout): nothing was done; the same work may succeed later.
     bool Busy = false;
+    // Another transaction changed the same rows since this one's snapshot
+    // (SQLSTATE 40001); Busy too: nothing was done, it may succeed later.
+    bool Conflict = false;
     // A constraint or a trigger refused the statement's rows (SQLITE_CONSTRAINT,
     // SQLSTATE class 23 or P0001): the statement did nothing; the transaction
     // may go on where the engine kept it open.

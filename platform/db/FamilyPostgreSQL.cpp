@@ -99,7 +99,8 @@ TDriverError PostgresDriverError(const std::string& sqlState)
     driver.SqlState = sqlState;
     driver.ConnectionLost =
         sqlState.rfind("08", 0) == 0 || sqlState == "57P01" || sqlState == "57P02" || sqlState == "57P03";
-    driver.Busy = sqlState == "55P03";
+    driver.Conflict = sqlState == "40001";
+    driver.Busy = sqlState == "55P03" || driver.Conflict;
     driver.Refused = sqlState.rfind("23", 0) == 0 || sqlState == "P0001";
     driver.DiskFull = sqlState == "53100";
     driver.IoError = sqlState == "58030";

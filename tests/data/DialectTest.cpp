@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 
 #include <cctype>
+#include <optional>
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_P(DialectTexts, AreThoseOfTheFamily)
     EXPECT_EQ(d.RowValuesIn({"a"}, {{":a0"}, {":a1"}}), "a IN (:a0,:a1)");
     EXPECT_EQ(d.MaxBoundValues(), c.MaxBound);
     EXPECT_EQ(d.AtMostRows("select * from t", 3), c.AtMostThree);
-    EXPECT_EQ(d.TableWriteLock("t"), c.WriteLock);
+    EXPECT_EQ(d.WriteGuard("t"), c.WriteLock);
 }
 
 const char* const Searched = "CASE WHEN x=1 THEN 'a' WHEN x=2 THEN 'b' END";
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Searched, true, "(a,b) IN (VALUES (:a0,:b0),(:a1,:b1))", 32766, "select * from t LIMIT 3", ""},
         TFamilyCase{"PostgreSQL", "a || ' ' || b", "SUBSTRING(e,2,3)", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%",
                     Searched, true, "(a::text,b::text) IN (VALUES (:a0,:b0),(:a1,:b1))", 65535, "select * from t LIMIT 3",
-                    "LOCK TABLE t IN SHARE ROW EXCLUSIVE MODE"},
+                    "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"},
         TFamilyCase{"OraOLEDB.Oracle", "a || ' ' || b", "SUBSTR(e,2,3)", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%",
                     Searched, true, RowList, 1000, "select * from (select * from t) where ROWNUM <= 3",
                     "LOCK TABLE t IN SHARE ROW EXCLUSIVE MODE"},
@@ -205,31 +206,46 @@ TEST_P(DialectRuns, RowValuesCarryTheMostBoundValues)
               (std::vector<std::string>{"2", "5"}));
 }
 
-// A write transaction that begins with the write lock: another connection
-// reads the table, and its write waits past its limit and is refused as busy.
-TEST_P(DialectRuns, TheWriteLockKeepsOtherWritersOutAndLetsReadersIn)
+// A write transaction that begins with the write guard: another connection
+// reads the table. On SQLite (the write lock from the start) its write waits
+// past its limit and is refused as busy; on PostgreSQL (one snapshot, no lock)
+// its write goes on, and the guarded write of that row fails as busy.
+TEST_P(DialectRuns, TheWriteGuardLetsReadersInAndNoChangeSlipsPastACheck)
 {
     std::unique_ptr<TADOConnection, TFree> other = NewConnection();
     other->SetConnectionString(ConnectionString + ";Lock Timeout=1");
-    TTransaction transaction(*Connection);
-    const std::string lock = Dialect().TableWriteLock(T);
-    if (!lock.empty())
-        Exec(*Connection, lock);
+    std::optional<TTransaction> transaction(std::in_place, *Connection);
+    const std::string guard = Dialect().WriteGuard(T);
+    if (!guard.empty())
+        Exec(*Connection, guard);
+    EXPECT_EQ(Column("SELECT n FROM " + T + " WHERE n = 5"), std::vector<std::string>{"5"}); // the check
     TADOQuery read(nullptr);
     read.SetConnection(other.get());
     read.SQL().SetText("SELECT count(*) FROM " + T);
     read.Open();
     EXPECT_EQ(read.Fields().Fields(0)->AsString(), "5");
     read.Close();
-    try {
+    if (GetParam() == TBackend::PostgreSQL) {
         Exec(*other, "UPDATE " + T + " SET n = 0 WHERE n = 5");
-        FAIL() << "written while another transaction holds the write lock";
-    } catch (const EDatabaseError& e) {
-        EXPECT_TRUE(e.Busy()) << e.Message();
+        try {
+            Exec(*Connection, "UPDATE " + T + " SET n = 6 WHERE n = 5");
+            FAIL() << "a row another writer changed after the check was written";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Busy()) << e.Message();
+            EXPECT_TRUE(e.Driver().Conflict) << e.Message();
+        }
+        transaction.reset();
+    } else {
+        try {
+            Exec(*other, "UPDATE " + T + " SET n = 0 WHERE n = 5");
+            FAIL() << "written while another transaction holds the write lock";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Busy()) << e.Message();
+        }
+        transaction->Commit();
+        Exec(*other, "UPDATE " + T + " SET n = 0 WHERE n = 5");
     }
-    transaction.Commit();
-    Exec(*other, "UPDATE " + T + " SET n = 0 WHERE n = 5");
-    EXPECT_EQ(Column("SELECT n FROM " + T + " WHERE n = 0"), std::vector<std::string>{"0"});
+    EXPECT_EQ(Column("SELECT n FROM " + T + " WHERE n = 0 OR n = 5"), std::vector<std::string>{"0"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DialectRuns, DB_BACKENDS);

@@ -216,22 +216,24 @@ TEST_P(LockedTest, AnUncommittedChangeMakesTheConfirmBusyAndOnceCommittedIsLeftO
 }
 
 // Another user commits a change while the confirm runs. A SQLite write
-// transaction holds the database from its start: PostgreSQL only.
+// transaction holds the database from its start: PostgreSQL only, where the
+// confirm reads and writes in one snapshot without a table lock.
 class RacingWriterTest : public LockedTest {
 protected:
     // Makes the change on a session and thread of its own and commits it once
-    // the confirm's session waits for it.
-    void ConfirmWhileAnotherCommits(const std::string& change)
+    // the confirm's session waits for it, or (afterwards) once the confirm is done.
+    void ConfirmWhileAnotherCommits(const std::string& change, bool afterwards = false)
     {
-        std::promise<void> made;
-        std::thread writer([&] { CommitWhenWaitedFor(change, made); });
+        std::promise<void> made, confirmed;
+        std::thread writer([&] { CommitWhenWaitedFor(change, made, afterwards ? &confirmed : nullptr); });
         made.get_future().wait();
         Click("tbtnConfirm");
+        confirmed.set_value();
         writer.join();
     }
 
 private:
-    void CommitWhenWaitedFor(const std::string& change, std::promise<void>& made)
+    void CommitWhenWaitedFor(const std::string& change, std::promise<void>& made, std::promise<void>* confirmed)
     {
         const QString name = QStringLiteral("budget-racing-writer");
         {
@@ -242,7 +244,10 @@ private:
             EXPECT_TRUE(held) << query.lastError().text().toStdString();
             made.set_value();
             if (held) {
-                EXPECT_TRUE(WaitUntilWaitedFor(db)) << "the confirm never waited for the change";
+                if (confirmed)
+                    confirmed->get_future().wait();
+                else
+                    EXPECT_TRUE(WaitUntilWaitedFor(db)) << "the confirm never waited for the change";
                 EXPECT_TRUE(db.commit());
             }
             db.close();
@@ -264,31 +269,31 @@ private:
     }
 };
 
-// The change is committed while the confirm waits: were other writers kept
-// out only by the update's row locks, the check would have read the row as
-// listed before the wait and the update would write it as changed.
-TEST_P(RacingWriterTest, AnAmountCommittedDuringTheConfirmIsLeftOut)
+// The change is committed while the confirm's update waits for the row: the
+// check read the row as listed in the confirm's snapshot, so its update
+// fails as a concurrent change and nothing is saved.
+TEST_P(RacingWriterTest, AnAmountCommittedDuringTheConfirmMakesItBusy)
 {
     ASSERT_NE(Open(), nullptr);
     Choose("rbtnDetail");
     ASSERT_TRUE(Tick(0));
     ASSERT_TRUE(Tick(1));
     ConfirmWhileAnotherCommits("update BusiBudget set budgmoney = 9999999.99 where budgid = 2");
-    ExpectOneBox("已保存1条，未保存1条。", "2：已被他人修改");
-    EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "0"}}));
+    ExpectOneBox("数据库忙，未保存任何数据，请稍后重试。");
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "0"}}));
 }
 
-// A row moved into the listed status of a ticked group: the confirm waits for
-// the writer before its check, which then counts the row.
-TEST_P(RacingWriterTest, ARowMovedIntoAGroupDuringTheConfirmLeavesTheGroupOut)
+// A row moved into the listed status of a ticked group, committed after the
+// confirm's snapshot: the confirm neither waits for it nor counts or writes it.
+TEST_P(RacingWriterTest, ARowMovedIntoAGroupAfterTheSnapshotIsNeitherCheckedNorWritten)
 {
     AddBudgets({{3, "320001001", "1"}});
     ASSERT_NE(Open(), nullptr);
     ASSERT_EQ(Rows(), 2); // the group of rows 1 and 2, and the totals row
     ASSERT_TRUE(Tick(0));
-    ConfirmWhileAnotherCommits("update BusiBudget set status = '0' where budgid = 3");
-    ExpectOneBox("已保存0条，未保存1条。", "320001001/1/21/1/2010601/001：已被他人修改");
-    EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "0"}, {3, "0"}}));
+    ConfirmWhileAnotherCommits("update BusiBudget set status = '0' where budgid = 3", true);
+    EXPECT_TRUE(Messages().empty()) << Texts(Messages());
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "1"}, {3, "0"}}));
 }
 
 // Readers of a SQLite file in WAL mode never wait for a writer: PostgreSQL only.

@@ -2,7 +2,8 @@
 // connection ended by the server at each point between two statements of the
 // write and just before its commit (pg_terminate_backend), and with the server
 // stopped at some of those points: nothing is half-written, the audit rows
-// match the rows written, and the user is told the matching message.
+// match the rows written, and the user is told the matching message. Two
+// writers at once: of the same rows exactly one saves, other rows never wait.
 #include "tests/faults/WriteFixture.h"
 #include "tests/support/ServerControl.h"
 
@@ -157,5 +158,109 @@ INSTANTIATE_TEST_SUITE_P(Paths, PostgresServerStops,
                          [](const testing::TestParamInfo<TWritePath>& info) {
                              return std::string(info.param.Summary ? "SummaryDelete" : "DetailConfirm");
                          });
+
+// A second writer on a connection of its own runs inside the first one's
+// write, before the first one's nth statement.
+class PostgresWriters : public PostgresWriteFaults {
+protected:
+    TBudgetWriteResult Second(const TTicked& ticked)
+    {
+        TAdoConn other(nullptr);
+        other.SetConnectionString(Server().ConnectionString() + ";Lock Timeout=1");
+        other.Open();
+        return RunPath(other, GetParam(), ticked);
+    }
+
+    // Runs first (on the writer) and second; nth 0: the second after the first.
+    void RunBoth(int nth, const TTicked& first, const TTicked& second, TBudgetWriteResult& firstResult,
+                 TBudgetWriteResult& secondResult)
+    {
+        TAdoConn writer(nullptr);
+        writer.SetConnectionString(Server().ConnectionString());
+        writer.Open();
+        int calls = 0;
+        bool inSecond = false;
+        TBudgetStore::SetStatementHook([&] {
+            if (inSecond || ++calls != nth)
+                return;
+            inSecond = true;
+            secondResult = Second(second);
+            inSecond = false;
+        });
+        firstResult = RunPath(writer, GetParam(), first);
+        TBudgetStore::SetStatementHook(nullptr);
+        if (nth == 0)
+            secondResult = Second(second);
+    }
+};
+
+// The same rows ticked twice. The second writer runs before the first one's
+// check (the first one's snapshot is taken, nothing written), after its first
+// chunk's update (it holds those rows), or after it: one saves what the
+// fixture lets it, the other saves nothing and is busy or reports every row.
+TEST_P(PostgresWriters, OfTwoWritesOfTheSameRowsExactlyOneSaves)
+{
+    struct TCase {
+        int Nth;
+        bool FirstSaves;
+    };
+    for (const TCase& c : {TCase{0, true}, TCase{3, false}, TCase{6, true}}) {
+        Reset();
+        TBudgetWriteResult first, second;
+        RunBoth(c.Nth, Ticked, Ticked, first, second);
+        const TBudgetWriteResult& saved = c.FirstSaves ? first : second;
+        const TBudgetWriteResult& other = c.FirstSaves ? second : first;
+        EXPECT_EQ(saved.Outcome, TWriteOutcome::Done) << "case " << c.Nth << ": " << saved.Error;
+        EXPECT_EQ(saved.Saved, Ticked.SavedItems) << "case " << c.Nth;
+        EXPECT_EQ(other.Saved, 0) << "case " << c.Nth;
+        if (other.Outcome == TWriteOutcome::Done) {
+            EXPECT_EQ(c.Nth, 0);
+            ASSERT_EQ(other.LeftOut.size(), Ticked.Selection.Rows.size());
+            int changed = 0;
+            for (const TLeftOutRow& row : other.LeftOut)
+                changed += row.Reason == SChangedByOthers;
+            EXPECT_EQ(changed, Ticked.SavedItems); // the refused row is refused again
+        } else {
+            EXPECT_EQ(BudgetWriteMessage(other, GetParam().Action, false).Text,
+                      "数据库忙，未保存任何数据，请稍后重试。")
+                << "case " << c.Nth << ": " << other.Error;
+        }
+        const TAfterWrite after = ReadBack(Admin, GetParam());
+        EXPECT_EQ(after.Changed, Ticked.SavedRows) << "case " << c.Nth;
+        EXPECT_EQ(after.AuditRows, after.Changed) << "case " << c.Nth;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PostgresWriters,
+                         testing::Values(TWritePath{"", false, TBudgetAction::Confirm, true},
+                                         TWritePath{"", true, TBudgetAction::Confirm, true}),
+                         [](const testing::TestParamInfo<TWritePath>& info) {
+                             return std::string(info.param.Summary ? "SummaryConfirm" : "DetailConfirm");
+                         });
+
+// Each unit's rows by another writer: the second one, run while the first
+// one holds the rows it has updated, neither waits nor fails.
+class PostgresOtherRowWriters : public PostgresWriters {};
+
+TEST_P(PostgresOtherRowWriters, DoNotWaitForEachOther)
+{
+    Reset();
+    TTicked firstUnit = Ticked, secondUnit = Ticked;
+    firstUnit.Selection.Rows.clear();
+    secondUnit.Selection.Rows.clear();
+    for (const TListedRow& row : Ticked.Selection.Rows)
+        (std::stoi(*row.Key[0]) <= FixtureRows / 2 ? firstUnit : secondUnit).Selection.Rows.push_back(row);
+    TBudgetWriteResult first, second;
+    RunBoth(6, firstUnit, secondUnit, first, second);
+    EXPECT_EQ(second.Outcome, TWriteOutcome::Done) << second.Error;
+    EXPECT_EQ(second.Saved, FixtureRows / 2);
+    EXPECT_EQ(first.Outcome, TWriteOutcome::Done) << first.Error;
+    EXPECT_EQ(first.Saved, FixtureRows / 2 - 1); // all but the refused row
+    EXPECT_EQ(ReadBack(Admin, GetParam()).Changed, FixtureRows - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PostgresOtherRowWriters,
+                         testing::Values(TWritePath{"", false, TBudgetAction::Confirm, true}),
+                         [](const testing::TestParamInfo<TWritePath>&) { return std::string("DetailConfirm"); });
 
 } // namespace
