@@ -17,6 +17,9 @@ namespace {
 const char* const SDeletedStatus = "deleted";
 // Room in a statement for the values besides the items' own.
 constexpr int FixedValues = 16;
+// Budget rows per chunk: a chunk the database refuses is halved, so one
+// refused row costs the redo of about this many rows.
+constexpr int ChunkRows = 8192;
 
 std::function<void()> StatementHook;
 
@@ -91,7 +94,7 @@ public:
         const int items = static_cast<int>(FSelection.Rows.size());
         try {
             TTransaction transaction(*FConnection);
-            KeepOtherWritersOut();
+            GuardChecks();
             FAudit = LogExists();
             int done = 0;
             for (const std::vector<int>& chunk : Chunks()) {
@@ -174,13 +177,14 @@ private:
         return NotSaved(TWriteOutcome::OutcomeUnknown, error);
     }
 
-    // What the checks read stays true until the commit: no other writer can
-    // change a checked row, or move one into a checked group, in between.
-    void KeepOtherWritersOut()
+    // What the checks read stays true until the commit: no other writer
+    // changes a checked row, or moves one into a checked group, in between
+    // (a lock keeps them out, or a change of a checked row fails as busy).
+    void GuardChecks()
     {
-        const std::string lock = FDialect.TableWriteLock("BusiBudget");
-        if (!lock.empty())
-            RunStatement(FConnection, {lock, {}});
+        const std::string guard = FDialect.WriteGuard("BusiBudget");
+        if (!guard.empty())
+            RunStatement(FConnection, {guard, {}});
     }
 
     const TListedRow& Item(int i) const { return FSelection.Rows[static_cast<size_t>(i)]; }
@@ -202,7 +206,8 @@ private:
         return values;
     }
 
-    // Rows that may share a statement go together, as many as the dialect binds; the others alone.
+    // Rows that may share a statement go together, as many as the dialect
+    // binds and about ChunkRows budget rows; the others alone.
     std::vector<std::vector<int>> Chunks() const
     {
         const int perItem = std::max<int>(1, static_cast<int>(FLayout.TableKeys().size()));
@@ -212,11 +217,15 @@ private:
             room = std::min(room, static_cast<size_t>(FChunkItems));
         std::vector<std::vector<int>> chunks;
         bool open = false; // the last chunk takes more
+        int rows = 0;      // the budget rows of the last chunk
         for (int item = 0; item < static_cast<int>(FSelection.Rows.size()); ++item) {
             const bool shares = FLayout.SharesStatement(FDialect, Item(item).Key);
-            if (!shares || !open || chunks.back().size() >= room)
+            if (!shares || !open || chunks.back().size() >= room || rows >= ChunkRows) {
                 chunks.emplace_back();
+                rows = 0;
+            }
             chunks.back().push_back(item);
+            rows += Item(item).Rows;
             open = shares;
         }
         return chunks;
@@ -276,22 +285,25 @@ private:
         }
         if (ready.empty())
             return;
+        WriteHalving(ready, readyRows, result);
+    }
+
+    // Writes the items in one savepoint; where the database refuses them,
+    // each half in its own, until the refused rows stand alone.
+    void WriteHalving(const std::vector<int>& items, const std::vector<int>& rows, TBudgetWriteResult& result)
+    {
         std::string error;
-        if (Write(ready, ready.size() == 1, error)) {
-            Count(ready, readyRows, result);
+        if (Write(items, items.size() == 1, error)) {
+            Count(items, rows, result);
             return;
         }
-        if (ready.size() == 1) {
-            result.LeftOut.push_back({KeyOf(ready[0]), error});
+        if (items.size() == 1) {
+            result.LeftOut.push_back({KeyOf(items[0]), error});
             return;
         }
-        // Row by row, so that only the rows the database refuses stay out.
-        for (size_t i = 0; i < ready.size(); ++i) {
-            if (Write({ready[i]}, true, error))
-                Count({ready[i]}, {readyRows[i]}, result);
-            else
-                result.LeftOut.push_back({KeyOf(ready[i]), error});
-        }
+        const auto half = static_cast<std::ptrdiff_t>(items.size() / 2);
+        WriteHalving({items.begin(), items.begin() + half}, {rows.begin(), rows.begin() + half}, result);
+        WriteHalving({items.begin() + half, items.end()}, {rows.begin() + half, rows.end()}, result);
     }
 
     void Count(const std::vector<int>& items, const std::vector<int>& rows, TBudgetWriteResult& result)

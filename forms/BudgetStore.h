@@ -1,12 +1,14 @@
 #pragma once
 // The one writer of BusiBudget. The window hands it the rows a user ticked as
 // the list read them (their layout says which budget rows each stands for);
-// it confirms, withdraws or deletes them in one transaction: set-based statements in chunks, rows that changed since the list
-// was read left out, and a chunk the database refuses redone row by row (group
-// by group) so that exactly the refused rows are left out. Where the dialect
-// has a table lock for it, other writers of BusiBudget wait from the start of
-// the transaction to its end, so that no change slips in between a check and
-// its write; a lock not granted in time is Busy. Where the database
+// it confirms, withdraws or deletes them in one transaction: set-based
+// statements in chunks, rows that changed since the list was read left out,
+// and a chunk the database refuses split in halves, each in its savepoint,
+// until exactly the refused rows (groups) are left out. The dialect's write
+// guard keeps a change from slipping in between a check and its write: other
+// writers of BusiBudget wait for a table lock, or a write of a row another
+// writer changed meanwhile fails; a lock not granted in time, or such a
+// failure, is Busy. Where the database
 // has BusiBudgetLog (looked up inside the transaction), every row written gets
 // its audit row in the same transaction.
 //
