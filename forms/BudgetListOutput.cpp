@@ -13,6 +13,7 @@
 #include "platform/grid/GridSheet.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/grid/NumberFormat.h"
+#include "platform/grid/SpreadsheetText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Globals.h"
@@ -98,16 +99,17 @@ void TbfrmBudgetConfirm::tbtnExportClick(TObject*)
         return;
     if (ExportFormatOf(path) == TExportFormat::None)
         path += ".xlsx";
-    std::string error;
-    TExportOutcome outcome;
+    TExportResult result;
     {
         const TBusyWindow busy(FWriting);
         // The hourglass; a long export shows its progress, keeps the window painted and can be cancelled.
         TBudgetWriteProgress progress(MessageStrip, {tblChildMain, pnlLeft, pnlTopMessage, ngdBudget});
-        outcome = ExportGrid(*ngdBudget, path, ExportTitle(SheetFacts()), progress.Callback(), error);
+        result = ExportGrid(*ngdBudget, path, {ExportTitle(SheetFacts())}, progress.Callback());
     }
-    TellOutcome(MessageStrip, outcome, "已导出" + CountText(ngdBudget->ShownDataRowCount()) + "行：" + path, "已取消导出。",
-                "导出失败：" + error);
+    std::string written = "已导出" + CountText(ngdBudget->ShownDataRowCount()) + "行：" + path;
+    if (result.CutTexts > 0)
+        written += "（" + CountText(result.CutTexts) + "个单元格超过" + CountText(CellTextLimit) + "个字符，已截断）";
+    TellOutcome(MessageStrip, result.Outcome, written, "已取消导出。", "导出失败：" + result.Error);
 }
 
 void TbfrmBudgetConfirm::tbtnPrintClick(TObject*)

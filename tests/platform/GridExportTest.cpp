@@ -42,8 +42,8 @@ protected:
     std::string Export(const char* name)
     {
         const std::string path = FDir.filePath(QString::fromUtf8(name)).toStdString();
-        std::string error;
-        EXPECT_EQ(ExportGrid(*Grid, path, "标题", nullptr, error), TExportOutcome::Written) << error;
+        const TExportResult result = ExportGrid(*Grid, path, {"标题"}, nullptr);
+        EXPECT_EQ(result.Outcome, TExportOutcome::Written) << result.Error;
         return path;
     }
 
@@ -75,13 +75,42 @@ TEST_F(GridExportTest, FileKindComesFromTheName)
 TEST_F(GridExportTest, CancelledOrFailedExportLeavesNoFile)
 {
     const std::string path = FDir.filePath(QStringLiteral("list.xlsx")).toStdString();
-    std::string error;
-    EXPECT_EQ(ExportGrid(*Grid, path, "标题", [](int, int) { return false; }, error), TExportOutcome::Cancelled);
+    EXPECT_EQ(ExportGrid(*Grid, path, {"标题"}, [](int, int) { return false; }).Outcome, TExportOutcome::Cancelled);
     EXPECT_FALSE(std::ifstream(path).good());
-    EXPECT_EQ(ExportGrid(*Grid, FDir.filePath(QStringLiteral("no/list.csv")).toStdString(), "", nullptr, error),
-              TExportOutcome::Failed);
-    EXPECT_NE(error.find("no/list.csv"), std::string::npos) << error;
-    EXPECT_EQ(ExportGrid(*Grid, path + ".txt", "", nullptr, error), TExportOutcome::Failed);
+    const TExportResult missing = ExportGrid(*Grid, FDir.filePath(QStringLiteral("no/list.csv")).toStdString(), {}, nullptr);
+    EXPECT_EQ(missing.Outcome, TExportOutcome::Failed);
+    EXPECT_NE(missing.Error.find("no/list.csv"), std::string::npos) << missing.Error;
+    EXPECT_EQ(ExportGrid(*Grid, path + ".txt", {}, nullptr).Outcome, TExportOutcome::Failed);
+}
+
+// A sheet wider than a workbook's 16,384 columns: the refused write ends the
+// export as failed, and the file is gone.
+TEST_F(GridExportTest, RefusedWorkbookWriteFailsTheExport)
+{
+    Grid->BeginUpdate();
+    for (int i = 0; i < 16384; ++i)
+        Grid->Columns().Add<TNxTextColumn>();
+    Grid->EndUpdate();
+    const std::string path = FDir.filePath(QStringLiteral("wide.xlsx")).toStdString();
+    const TExportResult result = ExportGrid(*Grid, path, {"标题"}, nullptr);
+    EXPECT_EQ(result.Outcome, TExportOutcome::Failed);
+    EXPECT_NE(result.Error.find("wide.xlsx"), std::string::npos) << result.Error;
+    EXPECT_FALSE(std::ifstream(path).good());
+}
+
+// Texts a spreadsheet program would run get an apostrophe; numbers, also
+// negative ones, and texts with the signs further in stay as they are.
+TEST_F(GridExportTest, CsvTextsThatWouldStartAFormulaGetAnApostrophe)
+{
+    Grid->SetCells(1, 0, "=HYPERLINK(\"x\")");
+    Grid->SetCells(1, 1, "\t@SUM(A1)");
+    Grid->SetCells(1, 2, "a=b-c");
+    EXPECT_EQ(ReadText(Export("list.csv")), "\xEF\xBB\xBF"
+                                            "名称,金额\r\n"
+                                            "\"'=HYPERLINK(\"\"x\"\")\",20.00\r\n"
+                                            "'\t@SUM(A1),1234.50\r\n"
+                                            "a=b-c,-3.00\r\n"
+                                            "合计,1251.50\r\n");
 }
 
 } // namespace
