@@ -31,8 +31,9 @@ void RestoreWidths(TNextGrid& grid, const std::string& text)
         const char* last = entry.data() + entry.size();
         auto [stop, code] = std::from_chars(first, last, width);
         TNxColumn* column = grid.Columns().FindColumn(entry.substr(0, colon));
-        if (column && code == std::errc() && stop == last && width > 0)
-            column->SetWidth(width);
+        // A stored width other than the column's own is the user's (every width is stored).
+        if (column && code == std::errc() && stop == last && width > 0 && width != column->Width())
+            column->SetUserWidth(width);
     }
 }
 

@@ -15,6 +15,7 @@ PLATFORM_API void SaveColumnLayout(const TNextGrid& grid, TUserSettings& setting
 
 // Gives the grid's columns their stored widths and order, matched by name: a
 // stored name the grid has no column of is passed over, a column without a
-// stored width keeps its own, and the columns without a stored place keep theirs.
+// stored width or with its own keeps it, a stored width other than its own is
+// the user's (TNxColumn::UserWidth), and the columns without a stored place keep theirs.
 // A stored sort by a column the grid has (one it may sort by) sorts the grid.
 PLATFORM_API void RestoreColumnLayout(TNextGrid& grid, const TUserSettings& settings, const std::string& section);

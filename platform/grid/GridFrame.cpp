@@ -40,7 +40,8 @@ bool TGridFrame::eventFilter(QObject* watched, QEvent* event)
         Place();
     } else if (watched == FView && event->type() == QEvent::FontChange) {
         FFooter->setFont(FView->font());
-        FGrid.ApplyGeometry(); // the footer's texts take another width
+        FGrid.MeasureAllRows(); // every text takes another width
+        FGrid.ApplyGeometry();
     }
     return false;
 }

@@ -19,6 +19,13 @@ QColor SubtotalBackground()
     return QColor(236, 240, 248);
 }
 
+int CellTextWidth(const QWidget& view, const QFont& font, const QString& text)
+{
+    const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 1;
+    // Rounded up from the exact advance: a text one pixel short of its width is elided.
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1 + margins;
+}
+
 namespace {
 Qt::Alignment ToQt(TAlignment alignment)
 {
@@ -270,6 +277,12 @@ bool TGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const 
 
 TGridHeader::TGridHeader(TNextGrid& grid, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), FGrid(grid) {}
 
+int TGridHeader::CaptionWidth(int logicalIndex) const
+{
+    const int button = HasFilterButton(logicalIndex) ? FilterButtonRect(QRect(0, 0, 0, height())).width() + 4 : 0;
+    return sectionSizeHint(logicalIndex) + 2 * button; // the caption stays centred clear of the button
+}
+
 bool TGridHeader::HasFilterButton(int logicalIndex) const
 {
     const TNxColumn* column = FGrid.ColumnAt(logicalIndex);
@@ -376,6 +389,10 @@ TGridView::TGridView(TNextGrid& grid, QWidget* parent)
         if (!Applying && !horizontalHeader()->isSectionHidden(index))
             RunGuarded(&FGrid, [&] { FGrid.UserResizedColumn(index, size); });
     });
+    // A double click on a section's edge fits the column through the grid, not by the rows in sight.
+    disconnect(horizontalHeader(), SIGNAL(sectionHandleDoubleClicked(int)), this, SLOT(resizeColumnToContents(int)));
+    connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
+            [this](int index) { RunGuarded(&FGrid, [&] { FGrid.FitColumn(index); }); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int index) { RunGuarded(&FGrid, [&] { FGrid.UserClickedHeader(index); }); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -478,17 +495,12 @@ TGridFooter::TGridFooter(TNextGrid& grid, QWidget* parent)
 
 int TGridFooter::TextWidth(int col) const
 {
-    // The margins the item style leaves on either side of a cell's text, and the grid line.
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
     int widest = 0;
     for (int row = 0; row < FModel->rowCount(); ++row) {
         const QModelIndex cell = FModel->index(row, col);
         const QString text = cell.data(Qt::DisplayRole).toString();
-        if (!text.isEmpty()) {
-            // Rounded up from the exact advance: a text one pixel short of its width is elided.
-            const QFontMetricsF metrics(cell.data(Qt::FontRole).value<QFont>());
-            widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + 1 + margins);
-        }
+        if (!text.isEmpty())
+            widest = std::max(widest, CellTextWidth(*this, cell.data(Qt::FontRole).value<QFont>(), text));
     }
     return widest;
 }

@@ -14,6 +14,10 @@ class TNxColumn;
 // The background of subtotal rows.
 QColor SubtotalBackground();
 
+// The width a cell of the view needs to show the text uncut in the font: the
+// text rounded up, the margins the item style leaves on either side and the grid line.
+int CellTextWidth(const QWidget& view, const QFont& font, const QString& text);
+
 // One part of the grid's rows: the scrolling rows above the footer, or the footer rows.
 enum class TGridPart { Body, Footer };
 
@@ -68,6 +72,8 @@ private:
 class TGridHeader : public QHeaderView {
 public:
     TGridHeader(TNextGrid& grid, QWidget* parent);
+    // What a section needs to show its caption beside its filter button.
+    int CaptionWidth(int logicalIndex) const;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

@@ -34,6 +34,10 @@ EListError OutOfRange(const char* what, int index)
 {
     return EListError(std::string(what) + " index out of bounds (" + std::to_string(index) + ")");
 }
+
+// The texts measured to fit a column to a block of rows: the first few and the longest.
+constexpr int SampleTexts = 32;
+constexpr int LongestTexts = 8;
 } // namespace
 
 // ---- columns
@@ -176,6 +180,7 @@ void TNextGrid::TruncateRows(int count)
         FRowOrder.erase(std::remove_if(FRowOrder.begin(), FRowOrder.end(), [count](int row) { return row >= count; }),
                         FRowOrder.end());
     FStoreRows = count;
+    FMeasuredRows = std::min(FMeasuredRows, count);
     FRowCount = FRowOrder.empty() ? count : static_cast<int>(FRowOrder.size());
     if (FSelectedRow >= FRowCount)
         FSelectedRow = -1;
@@ -189,7 +194,7 @@ void TNextGrid::TruncateRows(int count)
 
 void TNextGrid::ClearRows()
 {
-    FRowCount = FStoreRows = 0;
+    FRowCount = FStoreRows = FMeasuredRows = 0;
     FSelectedRow = -1;
     std::vector<int>().swap(FRowOrder);
     FShown->Rows.clear();
@@ -198,6 +203,7 @@ void TNextGrid::ClearRows()
         TNxColumn* column = FColumns.Item(i);
         column->ClearCells();
         column->FCellColors.clear();
+        column->FTextWidth = 0;
     }
     MarkDirty(dStructure);
 }
@@ -261,14 +267,20 @@ int TNextGrid::WritableRow(int col, int row) const
 void TNextGrid::SetCells(int col, int row, std::string_view text)
 {
     const int store = WritableRow(col, row);
-    ColumnAt(col)->SetCellText(store, text);
+    TNxColumn& column = *ColumnAt(col);
+    column.SetCellText(store, text);
+    if (store < FMeasuredRows && column.FitToText())
+        MeasureWritten(column, store);
     CellChanged(col, row);
 }
 
 void TNextGrid::SetCellNumber(int col, int row, double value)
 {
     const int store = WritableRow(col, row);
-    ColumnAt(col)->SetCellNumber(store, value);
+    TNxColumn& column = *ColumnAt(col);
+    column.SetCellNumber(store, value);
+    if (store < FMeasuredRows && column.FitToText())
+        MeasureWritten(column, store);
     CellChanged(col, row);
 }
 
@@ -424,8 +436,67 @@ void TNextGrid::SetFooterRows(int count)
 
 int TNextGrid::ShownWidth(int index) const
 {
-    const int width = FColumns.Item(index)->Width();
+    const TNxColumn& column = *FColumns.Item(index);
+    int width = column.Width();
+    if (column.FitToText() && !column.UserWidth())
+        width = std::max(width, column.FTextWidth);
     return FooterRowCount() > 0 ? std::max(width, FImpl->Footer->TextWidth(index)) : width;
+}
+
+int TNextGrid::MeasureTexts(const TNxColumn& column, int first, int last) const
+{
+    TTextPicks picks(SampleTexts, LongestTexts);
+    column.PickTexts(first, last, picks);
+    QFont font = FImpl->View->font();
+    font.setBold(FAppearanceOptions & aoBoldTextSelection); // the selected row's texts
+    int widest = 0;
+    for (const std::string& text : picks.Texts())
+        widest = std::max(widest, CellTextWidth(*FImpl->View, font, ToQString(text)));
+    return widest;
+}
+
+void TNextGrid::MeasureNewRows()
+{
+    const int rows = DataRowCount();
+    for (int i = 0; i < FColumns.Count() && rows > FMeasuredRows; ++i) {
+        TNxColumn& column = *FColumns.Item(i);
+        if (column.FitToText())
+            column.FTextWidth = std::max(column.FTextWidth, MeasureTexts(column, FMeasuredRows, rows));
+    }
+    FMeasuredRows = rows;
+}
+
+void TNextGrid::MeasureWritten(TNxColumn& column, int store)
+{
+    const int width = MeasureTexts(column, store, store + 1);
+    if (width <= column.FTextWidth)
+        return;
+    column.FTextWidth = width;
+    if (!column.UserWidth())
+        MarkDirty(dGeometry);
+}
+
+void TNextGrid::MeasureAllRows()
+{
+    for (int i = 0; i < FColumns.Count(); ++i)
+        FColumns.Item(i)->FTextWidth = 0;
+    FMeasuredRows = 0;
+    MeasureNewRows();
+    MarkDirty(dGeometry);
+}
+
+void TNextGrid::FitColumn(int col)
+{
+    TNxColumn* column = ColumnAt(col);
+    if (!column)
+        return;
+    TGridView& view = *FImpl->View;
+    int width = static_cast<const TGridHeader*>(view.horizontalHeader())->CaptionWidth(col);
+    if (column->IsCheckBox())
+        width = std::max(width, static_cast<QAbstractItemView&>(view).sizeHintForColumn(col));
+    else
+        width = std::max(width, MeasureTexts(*column, 0, DataRowCount()));
+    column->SetUserWidth(width);
 }
 
 void TNextGrid::ScrollToRow(int row)
@@ -470,6 +541,7 @@ void TNextGrid::Flush()
     if (dirty & dLook)
         ApplyLook();
     if (dirty & dStructure) {
+        MeasureNewRows();
         const bool ordered = FSortColumn >= 0 || !FRowOrder.empty() || Filtered() || !FShown->GroupName.empty();
         if (ordered)
             ApplyOrder();
@@ -584,6 +656,7 @@ void TNextGrid::UserResizedColumn(int index, int width)
     if (!column)
         return;
     column->FWidth = width;
+    column->FUserWidth = true;
     const int shown = ShownWidth(index);
     if (shown != width) { // never narrower than the footer's texts
         FImpl->View->Applying = true;
@@ -689,6 +762,9 @@ void TNextGrid::SetGridLinesColor(TColor color)
 
 void TNextGrid::SetAppearanceOptions(TAppearanceOptions options)
 {
+    const bool bolder = (options ^ FAppearanceOptions) & aoBoldTextSelection;
     FAppearanceOptions = options;
+    if (bolder)
+        MeasureAllRows(); // the texts are measured as the selected row shows them
     MarkDirty(dData);
 }

@@ -153,6 +153,10 @@ public:
     void ClickHeader(int col) { UserClickedHeader(col); }
     // Scrolls the view so that the row is shown.
     void ScrollToRow(int row);
+    // What a double click on the edge of a column's header does: the column
+    // takes the width its caption and the texts of all its rows need, as the
+    // user's width (TNxColumn::UserWidth). Nothing outside the columns.
+    void FitColumn(int col);
 
     // Sorting puts the rows above the footer rows in the order of a column's
     // cells (see TNxColumn::SortKeys), equal cells in the order the rows were
@@ -249,8 +253,16 @@ private:
     void UserToggleSelectedRow();
     // The footer rows there are, at most the row count.
     int FooterRowCount() const { return std::min(FFooterRows, FStoreRows); }
-    // A column's width on screen: its Width, or what its footer texts need.
+    // A column's width on screen: its Width, or what its footer texts need,
+    // or for a column that fits its texts without a width of the user's, what they need.
     int ShownWidth(int index) const;
+    // The columns that fit their texts take in the data rows added since the
+    // last time, each text written since into a row taken in, or (again) every row.
+    void MeasureNewRows();
+    void MeasureWritten(TNxColumn& column, int store);
+    void MeasureAllRows();
+    // What the texts of the rows first to last of the cell store need on screen.
+    int MeasureTexts(const TNxColumn& column, int first, int last) const;
     // The place in the columns' cell stores of a row as shown; negative for a subtotal row.
     int StoreRow(int row) const { return FRowOrder.empty() ? row : FRowOrder[static_cast<size_t>(row)]; }
     // The cell store row of a row shown that is not a subtotal row; EListError otherwise.
@@ -287,6 +299,7 @@ private:
     int FSelectedRow = -1;
     int FFooterRows = 0;
     int FStoreRows = 0;         // rows in the columns' cell stores
+    int FMeasuredRows = 0;      // the store rows the fitting columns took in
     std::vector<int> FRowOrder; // the store row of each row shown; empty: every row, in the order added
     int FSortColumn = -1;
     bool FSortAscending = true;

@@ -69,6 +69,19 @@ void TNxColumn::SetWidth(int width)
     Changed(true);
 }
 
+void TNxColumn::SetUserWidth(int width)
+{
+    FUserWidth = true;
+    SetWidth(width);
+}
+
+void TNxColumn::SetFitToText(bool fit)
+{
+    FFitToText = fit;
+    FTextWidth = fit && FGrid ? FGrid->MeasureTexts(*this, 0, FGrid->FMeasuredRows) : 0;
+    Changed(true);
+}
+
 void TNxColumn::SetOptions(TColumnOptions options)
 {
     FOptions = options;
@@ -116,6 +129,18 @@ void TNxColumn::CountTexts(const std::vector<char>& keep, std::map<std::string, 
     for (size_t row = 0; row < keep.size(); ++row)
         if (keep[row])
             ++counts[CellText(static_cast<int>(row))];
+}
+
+void TNxColumn::PickTexts(int first, int last, TTextPicks& picks) const
+{
+    for (int row = first; row < last; ++row)
+        picks.Offer(DisplayText(row));
+}
+
+void TNxTextColumn::PickTexts(int first, int last, TTextPicks& picks) const
+{
+    for (int row = first; row < last; ++row)
+        picks.Offer(FCells.Get(row));
 }
 
 void TNxTextColumn::MarkContaining(std::string_view needle, std::vector<char>& marks) const

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/grid/TextCells.h"
+#include "platform/grid/TextPicks.h"
 #include "platform/ui/Types.h"
 
 #include <string>
@@ -49,8 +50,19 @@ public:
     void SetAlignment(TAlignment alignment);
     bool Visible() const { return FVisible; }
     void SetVisible(bool visible);
+    // The width given; a column that fits its texts shows at least that.
     int Width() const { return FWidth; }
     void SetWidth(int width);
+    // The width is the user's: set by dragging the header's edge, by its
+    // double click (TNextGrid::FitColumn) or by SetUserWidth. It is shown as
+    // it is, also where the texts would need more.
+    bool UserWidth() const { return FUserWidth; }
+    void SetUserWidth(int width);
+    // A column that fits its texts is never narrower on screen than the
+    // widest of them (measured by the grid as rows come, see TNextGrid),
+    // unless the user set its width. Off by default.
+    bool FitToText() const { return FFitToText; }
+    void SetFitToText(bool fit);
     TColumnOptions Options() const { return FOptions; }
     void SetOptions(TColumnOptions options);
 
@@ -90,6 +102,8 @@ protected:
     virtual void KeepAmong(const std::vector<std::string>& values, std::vector<char>& keep) const;
     // Adds to counts, by cell text, the rows where keep[row] is set.
     virtual void CountTexts(const std::vector<char>& keep, std::map<std::string, int>& counts) const;
+    // Offers the texts shown in the cells from row first up to row last to picks.
+    virtual void PickTexts(int first, int last, TTextPicks& picks) const;
 
     // clWindow unless the cell was given a colour.
     TColor CellColor(int row) const;
@@ -104,6 +118,9 @@ private:
     TAlignment FAlignment = taLeftJustify;
     bool FVisible = true;
     int FWidth = 75;
+    bool FUserWidth = false;
+    bool FFitToText = false;
+    int FTextWidth = 0; // what the texts measured so far need; kept by the grid
     TColumnOptions FOptions = coCanClick | coCanSort;
     std::unordered_map<int, TColor> FCellColors; // few cells have a colour of their own
 };
@@ -125,6 +142,7 @@ protected:
     void MarkContaining(std::string_view needle, std::vector<char>& marks) const override;
     void KeepAmong(const std::vector<std::string>& values, std::vector<char>& keep) const override;
     void CountTexts(const std::vector<char>& keep, std::map<std::string, int>& counts) const override;
+    void PickTexts(int first, int last, TTextPicks& picks) const override;
 
 private:
     TTextCells FCells;

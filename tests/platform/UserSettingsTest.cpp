@@ -80,6 +80,25 @@ TEST(ColumnLayout, StoredWidthsAndOrderApplyByNameOnly)
     EXPECT_EQ(settings.Read("h", "Widths"), "a:75,d:140,c:75,b:75");
 }
 
+// Every width is stored; only one other than the column's own is taken as the user's.
+TEST(ColumnLayout, StoredWidthOtherThanTheColumnsOwnIsTheUsers)
+{
+    std::unique_ptr<TNextGrid, TFree> grid(Create<TNextGrid>(nullptr));
+    for (const char* name : {"a", "b"}) {
+        TNxColumn* column = grid->Columns().Add<TNxTextColumn>();
+        column->SetName(name);
+        column->SetFitToText(true);
+    }
+    TUserSettings settings(File);
+    settings.Write("g", "Widths", "a:75,b:40");
+    RestoreColumnLayout(*grid, settings, "g");
+    EXPECT_FALSE(grid->Columns()[0]->UserWidth());
+    EXPECT_TRUE(grid->Columns()[1]->UserWidth());
+    EXPECT_EQ(grid->Columns()[1]->Width(), 40);
+    SaveColumnLayout(*grid, settings, "h");
+    EXPECT_EQ(settings.Read("h", "Widths"), "a:75,b:40");
+}
+
 TEST(ColumnLayout, SortIsKeptByNameAndDirection)
 {
     std::unique_ptr<TNextGrid, TFree> grid(Create<TNextGrid>(nullptr));
