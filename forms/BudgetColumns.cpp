@@ -63,3 +63,9 @@ TBudgetColumns SummaryColumnList()
     }
     return columns;
 }
+
+const std::vector<std::string>& WholeTextColumns()
+{
+    static const std::vector<std::string> names{"budgid", "eid", "bid", "iid", "filename", "inputdate", "NumId"};
+    return names;
+}

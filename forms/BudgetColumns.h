@@ -35,3 +35,6 @@ TBudgetColumns DetailColumnList(bool officeMode);
 // 17 of those, one row per group of funding nature, subject, item, source and
 // expenditure type: the group's unit prefix, no unit name, the amounts summed.
 TBudgetColumns SummaryColumnList();
+// The columns of codes, dates and row numbers a user must read whole: they
+// fit their texts on screen, the width above being the least.
+const std::vector<std::string>& WholeTextColumns();

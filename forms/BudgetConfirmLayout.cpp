@@ -140,7 +140,7 @@ void TbfrmBudgetConfirm::CreateCommands()
 
 void TbfrmBudgetConfirm::CreateLeftPane()
 {
-    pnlLeft->SetWidth(233);
+    pnlLeft->SetWidth(LeftPaneLaidOutWidth);
 
     Panel1 = NewControl<TPanel>(this, pnlLeft, "Panel1", 1, 1, 231, 136);
     Panel1->SetAlign(alTop);
@@ -270,6 +270,7 @@ void TbfrmBudgetConfirm::BindEvents()
     rgpShowEid->OnClick = [this](TObject* sender) { rgpShowEidClick(sender); };
     trvList->OnChange = [this](TObject* sender, TTreeNode* node) { trvListChange(sender, node); };
     Splitter1->OnMoved = [this](TObject* sender) { Splitter1Moved(sender); };
+    Splitter1->OnDblClick = [this](TObject* sender) { Splitter1DblClick(sender); };
     ngdBudget->OnDblClick = [this](TObject* sender) { tbtnModClick(sender); };
     pmuAll->OnClick = [this](TObject* sender) { pmuAllClick(sender); };
     pmuClear->OnClick = [this](TObject* sender) { pmuClearClick(sender); };

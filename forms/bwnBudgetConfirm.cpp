@@ -1,5 +1,6 @@
 #include "forms/bwnBudgetConfirm.h"
 
+#include "forms/BudgetColumns.h"
 #include "forms/BudgetContext.h"
 #include "forms/BudgetListFill.h"
 #include "forms/BudgetMessages.h"
@@ -191,6 +192,9 @@ void TbfrmBudgetConfirm::InitGridColumns()
     FGridManager.reset(Create<TNextGridManager>(FLayout->Definitions(), "ngdBudget"));
     FGridManager->SetLayoutFileRule(FLayout->LayoutFileRule());
     FGridManager->BuildColumns(ngdBudget);
+    for (const std::string& name : WholeTextColumns())
+        if (TNxColumn* column = ngdBudget->Columns().FindColumn(name))
+            column->SetFitToText(true);
     FMemory->RestoreGrid(*ngdBudget, *FLayout);
     ngdBudget->SetFilterButtons(true);
     ApplySubtotals();
@@ -637,6 +641,14 @@ void TbfrmBudgetConfirm::sbtnHindUTClick(TObject*)
 void TbfrmBudgetConfirm::Splitter1Moved(TObject*)
 {
     sbtnHindUT->SetLeft(Splitter1->Left() - 27);
+}
+
+void TbfrmBudgetConfirm::Splitter1DblClick(TObject*)
+{
+    const int borders = pnlLeft->Width() - trvList->Width();
+    const int fitted = std::max(trvList->WidestNodeWidth() + borders, LeftPaneLaidOutWidth);
+    pnlLeft->SetWidth(std::min(fitted, ClientWidth() / 2));
+    Splitter1Moved(this);
 }
 
 // Tick all and none.

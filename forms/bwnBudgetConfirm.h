@@ -121,6 +121,9 @@ public:
     void tmrHistoryTimer(TObject* sender);
     void sbtnHindUTClick(TObject* sender);
     void Splitter1Moved(TObject* sender);
+    // Fits the tree pane to the widest node in sight: never narrower than its
+    // filters are laid out, at most half the window.
+    void Splitter1DblClick(TObject* sender);
     void pmuAllClick(TObject* sender);
     void pmuClearClick(TObject* sender);
     // The selected row's shown cells to the clipboard, tab-separated.
@@ -165,6 +168,8 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    // The tree pane's width as laid out, which its filters need.
+    static constexpr int LeftPaneLaidOutWidth = 233;
     void CreateCommands();
     void CreateLeftPane();
     void CreateRightPane();

@@ -47,6 +47,10 @@ bool TSplitter::WidgetEvent(QObject* watched, QEvent* event)
     if (watched != Widget())
         return TControl::WidgetEvent(watched, event);
     const auto type = event->type();
+    if (type == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        DblClick();
+        return true;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return TControl::WidgetEvent(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);

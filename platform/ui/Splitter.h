@@ -1,6 +1,6 @@
 #pragma once
 // A splitter: a thin aligned bar that resizes the aligned control before it
-// (on its side of the parent) when dragged.
+// (on its side of the parent) when dragged; a double click runs OnDblClick.
 
 #include "platform/ui/Control.h"
 

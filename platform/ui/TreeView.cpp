@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QPersistentModelIndex>
+#include <QScrollBar>
 #include <QTreeView>
 
 T_CLASS_IMPL(TTreeNode)
@@ -469,6 +470,16 @@ bool TTreeView::RequestExpand(TTreeNode* node)
     }
     FSyncing = false;
     return node->FExpanded;
+}
+
+int TTreeView::WidestNodeWidth() const
+{
+    const QTreeView* view = FImpl->View();
+    if (!view)
+        return 0;
+    const QScrollBar* bar = view->verticalScrollBar();
+    return static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(0) + 2 * view->frameWidth() +
+           (bar->isVisible() ? bar->width() : 0);
 }
 
 void TTreeView::ApplyViewSettings()

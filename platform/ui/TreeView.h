@@ -88,6 +88,11 @@ public:
     // The node at an absolute index, depth first; nullptr outside the tree.
     TTreeNode* NodeAt(int absoluteIndex) const;
 
+    // The width the view needs to show the whole text of every node in sight
+    // (those whose parents are expanded), with their indent and icon, its
+    // frame and its scroll bar; 0 before the view exists.
+    int WidestNodeWidth() const;
+
     TTreeNode* Selected() const { return FSelected; }
     // Raises OnChange when the selection changes; the node must be in this tree.
     void SetSelected(TTreeNode* node);
