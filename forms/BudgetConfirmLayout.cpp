@@ -123,6 +123,7 @@ void TbfrmBudgetConfirm::CreateCommands()
     mnuShowHistory = NewItem(this, mitemOption, "mnuShowHistory", "显示操作记录", 0, -1, true);
     N1 = NewItem(this, mitemOption, "N1", "-", 0, -1, true);
     mnuClearFilter = NewItem(this, mitemOption, "mnuClearFilter", "清除筛选", 0, -1, true);
+    mnuDefaultView = NewItem(this, mitemOption, "mnuDefaultView", "恢复默认视图", 0, -1, true);
     mnuColse = NewItem(this, mitemOption, "mnuColse", "退出", 0, biExit, true);
     mnuCheck = NewItem(this, mitemDataVind, "mnuCheck", "确认", ShortCut('A', ssCtrl), biConfirm, true);
     mnuCancel = NewItem(this, mitemDataVind, "mnuCancel", "撤销", ShortCut('C', ssCtrl), biCancel, true);
@@ -278,6 +279,7 @@ void TbfrmBudgetConfirm::BindEvents()
     cobSubtotal->OnChange = [this](TObject* sender) { cobSubtotalChange(sender); };
     for (TMenuItem* item : {mnuClearFilter, pmuClearFilter})
         item->OnClick = [this](TObject* sender) { mnuClearFilterClick(sender); };
+    mnuDefaultView->OnClick = [this](TObject* sender) { mnuDefaultViewClick(sender); };
     ngdBudget->OnShownRowsChange = [this](TObject*) { ShownRowsChanged(); };
     pmuCopy->OnClick = [this](TObject* sender) { pmuCopyClick(sender); };
     scutConfirm->OnExecute = [this](TObject* sender) { scutConfirmExecute(sender); };

@@ -13,6 +13,7 @@
 #include "forms/DeptTreeSource.h"
 #include "forms/GridCopy.h"
 #include "forms/KnownUnit.h"
+#include "forms/ListFilterText.h"
 #include "forms/UnitScope.h"
 #include "forms/gunBudget.h"
 
@@ -23,6 +24,7 @@
 #include "plugin/untClassRegist.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/Log.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/db/StatementLog.h"
 #include "platform/ui/Application.h"
@@ -65,6 +67,20 @@ const TSubtotalChoice SubtotalChoices[] = {
     {"按单位", "eid", "ename", false}, {"按科目", "bid", "bname", true}, {"按资金性质", "mid", "mname", true}};
 const char* const SAskConfirm = "确认选中的%d条预算指标？";
 const char* const SAskWithdraw = "撤销选中的%d条预算指标的确认？";
+const char* const SRestoredFilters = "已恢复上次的筛选：";
+
+// While it lives, the filter handlers take their choices without listing.
+class TListHold {
+public:
+    explicit TListHold(bool& held) : FHeld(held), FWas(held) { held = true; }
+    ~TListHold() { FHeld = FWas; }
+    TListHold(const TListHold&) = delete;
+    TListHold& operator=(const TListHold&) = delete;
+
+private:
+    bool& FHeld;
+    bool FWas;
+};
 
 } // namespace
 
@@ -118,9 +134,19 @@ void TbfrmBudgetConfirm::FormShow(TObject* sender)
         Splitter1Moved(this);
     }
     FillBudgetTypeCombo(cobBType, false, true, FContext.DefaultBudgetType);
-    FillSubtotalCombo();
     FBType = std::to_string(cobBType->ItemIndex());
-    InitDeptTree();
+    if (const std::optional<TBudgetView> view = FMemory->View(FContext.UnitCode)) {
+        // The kept view is taken as a whole before the one read below.
+        TListHold hold(FListHeld);
+        TakeView(*view);
+        FFiltersToRestore = true;
+        InitDeptTree();
+        if (view->Unit)
+            SelectUnit(*view->Unit);
+    } else {
+        FillSubtotalCombo();
+        InitDeptTree();
+    }
     // The tree's first selection lists already; read again only when it did not.
     if (!ListedWith(CurrentFilter()))
         RefreshBudgetList();
@@ -133,6 +159,8 @@ void TbfrmBudgetConfirm::FormClose(TObject* sender, TCloseAction& action)
     inherited::FormClose(sender, action);
     FMemory->SaveWindow(*this, pnlLeft->Width());
     FMemory->SaveGrid(*ngdBudget);
+    if (FFirstPrefix) // a tree that never gave its first selection leaves the kept view as it is
+        FMemory->SaveView(FContext.UnitCode, CurrentView(), *ngdBudget);
     FMemory->Save();
     ReleaseGridManager();
     FBudgetManage.reset();
@@ -169,7 +197,8 @@ void TbfrmBudgetConfirm::cobBTypeChange(TObject*)
 
 void TbfrmBudgetConfirm::rbtnNOClick(TObject*)
 {
-    RefreshBudgetList();
+    if (!FListHeld)
+        RefreshBudgetList();
 }
 
 // The budget list.
@@ -196,6 +225,11 @@ void TbfrmBudgetConfirm::InitGridColumns()
         if (TNxColumn* column = ngdBudget->Columns().FindColumn(name))
             column->SetFitToText(true);
     FMemory->RestoreGrid(*ngdBudget, *FLayout);
+    if (FFiltersToRestore) {
+        FFiltersToRestore = false;
+        FMemory->RestoreFilters(FContext.UnitCode, *ngdBudget);
+        FRestoredFilters = ListFilterText(*ngdBudget);
+    }
     ngdBudget->SetFilterButtons(true);
     ApplySubtotals();
 }
@@ -314,6 +348,9 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
         FListing = true;
         error = FillBudgetList(*FGridManager, ngdBudget, query);
         FListRead = error.empty();
+        if (FListRead)
+            Log(TLogLevel::Debug, "RefreshBudgetList: " + FLayout->Name() + " of unit prefix " + FDeptPrefix + ", " +
+                                      std::to_string(ngdBudget->DataRowCount()) + " rows");
     } catch (const Exception& noConnection) {
         error = noConnection.Message();
     }
@@ -362,7 +399,7 @@ void TbfrmBudgetConfirm::ShowTickedSum()
 {
     const int rows = ngdBudget->RowCount();
     FTickedSum.Recount(*ngdBudget, IsTotalsRow(rows - 1) ? rows - 1 : rows);
-    MessageStrip->SetText(FTickedSum.Text(*ngdBudget));
+    MessageStrip->SetText(ListLine());
 }
 
 void TbfrmBudgetConfirm::TickChanged(int row)
@@ -370,7 +407,15 @@ void TbfrmBudgetConfirm::TickChanged(int row)
     if (row < 0)
         return ShowTickedSum();
     FTickedSum.RowToggled(*ngdBudget, row);
-    MessageStrip->SetText(FTickedSum.Text(*ngdBudget));
+    MessageStrip->SetText(ListLine());
+}
+
+std::string TbfrmBudgetConfirm::ListLine()
+{
+    std::string line = FTickedSum.Text(*ngdBudget);
+    if (!FRestoredFilters.empty() && ListFilterText(*ngdBudget) == FRestoredFilters)
+        line += (line.empty() ? "" : "；") + std::string(SRestoredFilters) + FRestoredFilters;
+    return line;
 }
 
 bool TbfrmBudgetConfirm::IsTotalsRow(int row) const
@@ -540,6 +585,21 @@ void TbfrmBudgetConfirm::InitDeptTree()
     DytDept->SetTopVirNodeTitle("预算单位");
     DytDept->SetTreeView(trvList);
     DytDept->SetActive(true);
+    FFirstPrefix = FDeptPrefix;
+}
+
+void TbfrmBudgetConfirm::SelectUnit(const std::string& code)
+{
+    for (int i = 1; i < trvList->NodeCount(); ++i) {
+        TTreeNode* node = trvList->NodeAt(i);
+        auto* item = As<TNodeItem>(node);
+        if (item && item->Item() && item->Item()->Kind != ikPlaceholder && item->Item()->Id == code) {
+            trvList->SetSelected(node);
+            return;
+        }
+    }
+    if (code == FContext.UnitPrefix(TUnitPrefix::TopNode) && trvList->NodeCount() > 0)
+        trvList->SetSelected(trvList->NodeAt(0));
 }
 
 void TbfrmBudgetConfirm::trvListChange(TObject*, TTreeNode*)
@@ -555,13 +615,67 @@ void TbfrmBudgetConfirm::trvListChange(TObject*, TTreeNode*)
     } else {
         FDeptPrefix = FContext.UnitPrefix(TUnitPrefix::TopNode);
     }
-    RefreshBudgetList();
+    if (!FListHeld)
+        RefreshBudgetList();
 }
 
 void TbfrmBudgetConfirm::rgpShowEidClick(TObject*)
 {
     InitDeptTree();
     UpdateButtons();
+}
+
+// Kept views.
+
+void TbfrmBudgetConfirm::TakeView(const TBudgetView& view)
+{
+    for (const TLayoutChoice& choice : FLayoutChoices)
+        if (choice.Layout(FContext.OfficeModeOn()).Name() == view.Layout)
+            choice.Button->SetChecked(true);
+    (view.Confirmed ? rbtnOK : rbtnNO)->SetChecked(true);
+    pnlLeft->SetVisible(view.LeftPaneShown);
+    mnuShowUT->SetChecked(view.LeftPaneShown);
+    FillSubtotalCombo();
+    const int subtotal = cobSubtotal->Items()->IndexOf(view.Subtotal);
+    cobSubtotal->SetItemIndex(subtotal > 0 ? subtotal : 0);
+}
+
+TBudgetView TbfrmBudgetConfirm::CurrentView() const
+{
+    TBudgetView view;
+    view.Layout = FLayout->Name();
+    view.Confirmed = rbtnOK->Checked();
+    if (FFirstPrefix && FDeptPrefix != *FFirstPrefix)
+        view.Unit = FDeptPrefix;
+    view.LeftPaneShown = pnlLeft->Visible();
+    if (cobSubtotal->ItemIndex() > 0)
+        view.Subtotal = cobSubtotal->Text();
+    return view;
+}
+
+void TbfrmBudgetConfirm::mnuDefaultViewClick(TObject*)
+{
+    if (FWriting)
+        return;
+    FMemory->ForgetView(FContext.UnitCode);
+    FMemory->Save();
+    FRestoredFilters.clear();
+    {
+        TListHold hold(FListHeld);
+        TakeView(TBudgetView{});
+        {
+            TGridUpdate update(*ngdBudget);
+            edtFind->SetText("");
+            ngdBudget->ClearFilters();
+        }
+        FillBudgetTypeCombo(cobBType, false, true, FContext.DefaultBudgetType);
+        FBType = std::to_string(cobBType->ItemIndex());
+        if (rgpShowEid->ItemIndex() != 0)
+            rgpShowEid->SetItemIndex(0); // rebuilds the tree
+        else
+            InitDeptTree();
+    }
+    RefreshBudgetList();
 }
 
 // The tree pane.

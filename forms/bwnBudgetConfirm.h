@@ -9,6 +9,7 @@
 #include "forms/BudgetMessages.h"
 #include "forms/BudgetSheetFacts.h"
 #include "forms/BudgetStore.h"
+#include "forms/BudgetWindowMemory.h"
 #include "forms/KnownUnit.h"
 #include "forms/TickedSum.h"
 #include "forms/wnBsTrvTC.h"
@@ -16,11 +17,11 @@
 #include "platform/ui/FocusChain.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class TBudgetManage;
-class TBudgetWindowMemory;
 class TComboBox;
 class TDynamicTree;
 class TEdit;
@@ -84,6 +85,7 @@ public:
     TLabel* lblSubtotal; // "小计："
     TComboBox* cobSubtotal;
     TMenuItem* mnuClearFilter;
+    TMenuItem* mnuDefaultView; // forgets the kept view and shows the first open's
     TMenuItem* pmuClearFilter;
     TMessageStrip* MessageStrip; // above the list: what the last write did, progress of a long one
     TNextGrid* ngdBudget;
@@ -138,6 +140,7 @@ public:
     void edtFindChange(TObject* sender);
     void cobSubtotalChange(TObject* sender);
     void mnuClearFilterClick(TObject* sender);
+    void mnuDefaultViewClick(TObject* sender);
 
     // The unit code prefix of the list.
     const std::string& DeptPrefix() const { return FDeptPrefix; }
@@ -210,6 +213,16 @@ private:
     void ShownRowsChanged();
     // Shows edtReason where it applies, and the line's controls after the status choice side by side.
     void ShowReasonField();
+    // The choices of a kept view (or the first open's), taken without listing.
+    void TakeView(const TBudgetView& view);
+    // The view the window shows now.
+    TBudgetView CurrentView() const;
+    // Selects the tree's node of that unit code (the top node for the top
+    // node's prefix); the tree's first selection stays when it shows none.
+    void SelectUnit(const std::string& code);
+    // The strip's line about the list: the ticked sums, and the kept filters
+    // while they are the ones restored.
+    std::string ListLine();
     // Shows or hides the history pane; it is offered only with an audit table.
     void ShowHistory(bool shown);
     // The history of the selected row into ngdHistory; empty for no row or the totals row.
@@ -239,6 +252,10 @@ private:
     TBudgetWriteResult FLastWrite; // of the latest DeleteTickedRows
     std::unique_ptr<TBudgetWindowMemory> FMemory;
     std::unique_ptr<TKeyCommand> FRefreshKey; // F5 lists again
+    bool FListHeld = false;        // the filter handlers take their choice without listing
+    std::optional<std::string> FFirstPrefix; // the unit prefix the tree's latest first selection gave
+    bool FFiltersToRestore = false; // the next columns built get the kept column filters
+    std::string FRestoredFilters;  // how the restored filters read (ListFilterText)
 };
 
 // Registers the window class with the module's class registry.

@@ -97,7 +97,8 @@ TEST_P(WindowMemoryTest, SecondHostProcessRestoresTheWindowAndTheColumns)
 
     QTemporaryDir dir;
     const std::string script = dir.filePath(QStringLiteral("memory.script")).toStdString();
-    std::ofstream(script) << "open TbfrmBudgetConfirm\nwrite-grid summary.tsv shown\nclick rbtnDetail\nclose\n";
+    // The window opens in the detail layout it was left in.
+    std::ofstream(script) << "open TbfrmBudgetConfirm\nclick rbtnSum\nwrite-grid summary.tsv shown\nclick rbtnDetail\nclose\n";
     QProcess host;
     host.start(QStringLiteral(BUDGET_HOST),
                {QStringLiteral("--script"), QString::fromStdString(script), QStringLiteral("--plugin"),
