@@ -111,7 +111,7 @@ void BM_GridExport(benchmark::State& state, const char* file)
     int reports = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const TExportResult result = ExportGrid(Grid(), path, {"标题"}, [&](int, int) { return ++reports > 0; });
+        const TExportResult result = ExportGrid(Grid(), path, {"标题", "", false}, [&](int, int) { return ++reports > 0; });
         if (result.Outcome != TExportOutcome::Written)
             state.SkipWithError(result.Error.c_str());
         Record(state, std::string("grid ") + file, start);

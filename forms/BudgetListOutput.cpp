@@ -99,12 +99,15 @@ void TbfrmBudgetConfirm::tbtnExportClick(TObject*)
         return;
     if (ExportFormatOf(path) == TExportFormat::None)
         path += ".xlsx";
+    const TBudgetSheetFacts facts = SheetFacts();
+    // The totals row sums the rows above it: in the file, the sum of the amounts written.
+    const TExportSheet sheet{ExportTitle(facts), facts.Layout, IsTotalsRow(ngdBudget->RowCount() - 1)};
     TExportResult result;
     {
         const TBusyWindow busy(FWriting);
         // The hourglass; a long export shows its progress, keeps the window painted and can be cancelled.
         TBudgetWriteProgress progress(MessageStrip, {tblChildMain, pnlLeft, pnlTopMessage, ngdBudget});
-        result = ExportGrid(*ngdBudget, path, {ExportTitle(SheetFacts())}, progress.Callback());
+        result = ExportGrid(*ngdBudget, path, sheet, progress.Callback());
     }
     std::string written = "已导出" + CountText(ngdBudget->ShownDataRowCount()) + "行：" + path;
     if (result.CutTexts > 0)

@@ -26,27 +26,6 @@ struct TSheetMetrics {
     double PageNumberHeight() const { return 7 * Mm; }
 };
 
-// The sum of a number column's data rows, each cell as shown (rounded to the
-// column's decimals), added exactly in units of its last decimal.
-class TColumnSum {
-public:
-    explicit TColumnSum(int decimals) : FDecimals(decimals), FScale(std::pow(10.0, std::clamp(decimals, 0, 9))) {}
-    void Add(double value)
-    {
-        if (FDecimals >= 0 && FDecimals <= 9)
-            FUnits += std::llround(RoundHalfAway(value, FDecimals) * FScale);
-        else
-            FPlain += value;
-    }
-    double Value() const { return FDecimals >= 0 && FDecimals <= 9 ? static_cast<double>(FUnits) / FScale : FPlain; }
-
-private:
-    int FDecimals;
-    double FScale;
-    int64_t FUnits = 0;
-    double FPlain = 0;
-};
-
 struct TSheetPage {
     int First = 0, End = 0; // the rows above the footer rows on it
     bool HasRows = true;    // false: a page for the end only
@@ -106,7 +85,7 @@ private:
         const int body = FGrid.RowCount() - Footer();
         const double fixed = FMetrics.NoteHeight() + HeaderHeight() + FLayout.RowHeight(1) * SumRows() +
                              FMetrics.PageNumberHeight();
-        std::vector<TColumnSum> running;
+        std::vector<TShownSum> running;
         for (int index : FSumColumns)
             running.emplace_back(Decimals(index));
         double room = FPage.height() - HeadingHeight() - fixed;
@@ -114,7 +93,7 @@ private:
         do {
             TSheetPage page;
             page.First = row;
-            std::vector<TColumnSum> sums;
+            std::vector<TShownSum> sums;
             for (int index : FSumColumns)
                 sums.emplace_back(Decimals(index));
             double used = 0;

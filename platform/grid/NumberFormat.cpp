@@ -2,6 +2,7 @@
 
 #include "platform/core/Variant.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -29,9 +30,10 @@ std::string FormatFloat(const std::string& mask, double value)
             ++minIntDigits;
 
     int places = decimals + optionalDecimals;
-    int length = std::snprintf(nullptr, 0, "%.*f", places, std::fabs(value));
+    const double magnitude = RoundHalfAway(std::fabs(value), places);
+    int length = std::snprintf(nullptr, 0, "%.*f", places, magnitude);
     std::string digits(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(digits.data(), digits.size(), "%.*f", places, std::fabs(value));
+    std::snprintf(digits.data(), digits.size(), "%.*f", places, magnitude);
     digits.pop_back();
     std::string intPart = digits.substr(0, digits.find('.'));
     std::string fracPart = digits.size() > intPart.size() ? digits.substr(intPart.size() + 1) : "";
@@ -119,4 +121,19 @@ double RoundHalfAway(double value, int decimals)
     double rounded = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), rounded);
     return value < 0 ? -rounded : rounded;
+}
+
+TShownSum::TShownSum(int decimals) : FDecimals(decimals), FScale(std::pow(10.0, std::clamp(decimals, 0, 9))) {}
+
+void TShownSum::Add(double value)
+{
+    if (Exact())
+        FUnits += std::llround(RoundHalfAway(value, FDecimals) * FScale);
+    else
+        FPlain += value;
+}
+
+double TShownSum::Value() const
+{
+    return Exact() ? static_cast<double>(FUnits) / FScale : FPlain;
 }

@@ -55,7 +55,7 @@ for row in ws.iter_rows(values_only=True):
     print('\t'.join(cell(v) for v in row))
 amount = next(c for c in ws[3] if isinstance(c.value, float))
 print('\t'.join([ws.freeze_panes, ws.auto_filter.ref, amount.number_format,
-                 str(ws['A2'].font.b), str(ws.cell(ws.max_row, 1).font.b)]))
+                 str(ws['A2'].font.b), str(ws.cell(ws.max_row, 1).font.b), ws.title]))
 )";
 
 const char* const ReadCsv = R"(
@@ -133,7 +133,54 @@ TEST_P(ListOutputTest, XlsxHoldsTheSummaryAsShownWithNumbersAndTotals)
     EXPECT_EQ(lines[3].rfind("n:100.25\ts:320001001\ts:一般公共预算\ts:2010602\t", 0), 0u) << lines[3];
     EXPECT_EQ(lines[4].rfind("n:300.75\ts:合计\t", 0), 0u) << lines[4];
     EXPECT_NE(lines[4].find("\tn:181.5\tn:119.25\t"), std::string::npos) << lines[4];
-    EXPECT_EQ(lines[5], "A3\tA2:L4\t#,##0.00\tTrue\tTrue");
+    EXPECT_EQ(lines[5], "A3\tA2:L4\t#,##0.00\tTrue\tTrue\t汇总");
+}
+
+// The sheet's name, its print setup, then per row 序号 and the three amounts
+// with their types, and whether the last row's amounts are the sums of the
+// cells above as shown.
+const char* const ReadDetailXlsx = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+ps = ws.page_setup
+width = 1 if ps.fitToWidth is None else ps.fitToWidth # the file format's default when left out
+print(ws.title, ps.orientation, ps.paperSize, width, ps.fitToHeight,
+      ws.sheet_properties.pageSetUpPr.fitToPage, ws.print_title_rows)
+head = [c.value for c in ws[2]]
+columns = [head.index(c) for c in ('序号', '控制金额', '财政金额', '差额')]
+rows = list(ws.iter_rows(min_row=3, values_only=True))
+for row in rows:
+    print(' '.join('%s:%r' % (type(row[i]).__name__, row[i]) for i in columns))
+print(all(abs(rows[-1][i] - round(sum(r[i] for r in rows[:-1]), 2)) < 1e-9 for i in columns[1:]))
+)";
+
+// 序号 as numbers, the sheet named after the layout, printed A4 landscape one
+// page wide with the header on every page; amounts rounded half away from
+// zero to cents and the totals the sums of those cents (the unrounded sum
+// 102.805 would round to 102.81).
+TEST_P(ListOutputTest, XlsxDetailHasNumbersRoundedAmountsAndAPrintSetup)
+{
+    std::vector<TBudgetRow> rows{{1, "320001001"}, {2, "320001001"}, {3, "320001001"}};
+    const double budgets[] = {100.005, 0.125, 2.675};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].Budg = budgets[i];
+        rows[i].Due = 0.5;
+    }
+    AddBudgets(rows);
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    Grid()->SortColumn(Grid()->Columns().FindColumn("budgid")->Index(), true);
+    const std::string path = PathOf("detail.xlsx");
+    EXPECT_EQ(Run("tbtnExport", path), "已导出3行：" + path);
+
+    const std::vector<std::string> lines = Lines(Python(ReadDetailXlsx, path));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "明细 landscape 9 1 0 True $2:$2");
+    EXPECT_EQ(lines[1], "int:1 float:100.01 float:0.5 float:99.51");
+    EXPECT_EQ(lines[2], "int:2 float:0.13 float:0.5 float:-0.38");
+    EXPECT_EQ(lines[3], "int:3 float:2.68 float:0.5 float:2.18");
+    EXPECT_EQ(lines[4], "NoneType:None float:102.82 float:1.5 float:101.31");
+    EXPECT_EQ(lines[5], "True");
 }
 
 TEST_P(ListOutputTest, CsvReadsBackWithQuotedTextsAndPlainNumbers)

@@ -39,10 +39,10 @@ protected:
         Grid->SetCellNumber(3, 3, 1251.5);
         Grid->SetFooterRows(1);
     }
-    std::string Export(const char* name)
+    std::string Export(const char* name, bool footerSums = false)
     {
         const std::string path = FDir.filePath(QString::fromUtf8(name)).toStdString();
-        const TExportResult result = ExportGrid(*Grid, path, {"标题"}, nullptr);
+        const TExportResult result = ExportGrid(*Grid, path, {"标题", "", footerSums}, nullptr);
         EXPECT_EQ(result.Outcome, TExportOutcome::Written) << result.Error;
         return path;
     }
@@ -75,7 +75,7 @@ TEST_F(GridExportTest, FileKindComesFromTheName)
 TEST_F(GridExportTest, CancelledOrFailedExportLeavesNoFile)
 {
     const std::string path = FDir.filePath(QStringLiteral("list.xlsx")).toStdString();
-    EXPECT_EQ(ExportGrid(*Grid, path, {"标题"}, [](int, int) { return false; }).Outcome, TExportOutcome::Cancelled);
+    EXPECT_EQ(ExportGrid(*Grid, path, {"标题", "", false}, [](int, int) { return false; }).Outcome, TExportOutcome::Cancelled);
     EXPECT_FALSE(std::ifstream(path).good());
     const TExportResult missing = ExportGrid(*Grid, FDir.filePath(QStringLiteral("no/list.csv")).toStdString(), {}, nullptr);
     EXPECT_EQ(missing.Outcome, TExportOutcome::Failed);
@@ -92,7 +92,7 @@ TEST_F(GridExportTest, RefusedWorkbookWriteFailsTheExport)
         Grid->Columns().Add<TNxTextColumn>();
     Grid->EndUpdate();
     const std::string path = FDir.filePath(QStringLiteral("wide.xlsx")).toStdString();
-    const TExportResult result = ExportGrid(*Grid, path, {"标题"}, nullptr);
+    const TExportResult result = ExportGrid(*Grid, path, {"标题", "", false}, nullptr);
     EXPECT_EQ(result.Outcome, TExportOutcome::Failed);
     EXPECT_NE(result.Error.find("wide.xlsx"), std::string::npos) << result.Error;
     EXPECT_FALSE(std::ifstream(path).good());
@@ -111,6 +111,33 @@ TEST_F(GridExportTest, CsvTextsThatWouldStartAFormulaGetAnApostrophe)
                                             "'\t@SUM(A1),1234.50\r\n"
                                             "a=b-c,-3.00\r\n"
                                             "合计,1251.50\r\n");
+}
+
+// Amounts are written as shown, halves away from zero; subtotal rows and a
+// footer that sums the rows carry the sums of the amounts written, which can
+// differ from the rounded sums of the cells (0.015 and 1.135 here).
+TEST_F(GridExportTest, AmountsAreRoundedAndSumsAddTheRoundedAmounts)
+{
+    const struct { const char* Code; double Amount; } rows[] = {{"a", 0.005}, {"a", 0.005}, {"b", 1.125}};
+    for (int row = 0; row < 3; ++row) {
+        Grid->SetCells(2, row, rows[row].Code);
+        Grid->SetCellNumber(3, row, rows[row].Amount);
+    }
+    Grid->SetCellNumber(3, 3, 1.135);
+    Grid->Columns()[1]->SetName("name");
+    Grid->Columns()[2]->SetName("code");
+    Grid->SetSubtotals({2, -1, 1, "小计"});
+    EXPECT_EQ(ReadText(Export("sums.csv", true)), "\xEF\xBB\xBF"
+                                                  "名称,金额\r\n"
+                                                  "\"乙, \"\"二\"\"\",0.01\r\n"
+                                                  "甲,0.01\r\n"
+                                                  "小计a,0.02\r\n"
+                                                  "丙,1.13\r\n"
+                                                  "小计b,1.13\r\n"
+                                                  "合计,1.15\r\n");
+    Grid->SetSubtotals({});
+    const std::string cells = ReadText(Export("cells.csv"));
+    EXPECT_EQ(cells.substr(cells.rfind("合计")), "合计,1.14\r\n"); // a footer of its own, rounded
 }
 
 } // namespace

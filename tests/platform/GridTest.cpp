@@ -35,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Values, FormatMaskTest,
                                          TFormatCase{999, "999.00"}, TFormatCase{1234.5, "1,234.50"}, TFormatCase{12345678, "12,345,678.00"},
                                          TFormatCase{-1234567.891, "-1,234,567.89"},
                                          TFormatCase{-0.001, "0.00"}, TFormatCase{100000, "100,000.00"},
-                                         TFormatCase{1e15, "1,000,000,000,000,000.00"}));
+                                         TFormatCase{1e15, "1,000,000,000,000,000.00"},
+                                         // halves away from zero as written in decimal
+                                         TFormatCase{1.005, "1.01"}, TFormatCase{0.125, "0.13"},
+                                         TFormatCase{-2.675, "-2.68"}, TFormatCase{-0.005, "-0.01"}));
 
 TEST(NumberText, OnlyFiniteDecimalNumbersParse)
 {
