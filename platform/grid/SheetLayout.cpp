@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -185,20 +186,37 @@ TSheetLayout::TSheetLayout(const TNextGrid& grid, const TSheetRules& rules, cons
         return needs;
     };
     std::vector<TNeed> needs = needsAt(FPlainMetrics, FBoldMetrics);
-    double whole = 0, least = 0;
-    for (const TNeed& n : needs) {
-        whole += n.Whole;
-        least += n.Least;
-    }
+    const auto sum = [](const std::vector<TNeed>& of, bool least) {
+        double total = 0;
+        for (const TNeed& n : of)
+            total += least ? n.Least : n.Whole;
+        return total;
+    };
     const double padding = 2 * FPadding * static_cast<double>(columns.size());
-    if (whole + padding > width && whole > 0) {
-        // Texts scale with the font's size (a little room for the rounding of
-        // the smaller size): small enough for every text on one line, else for
-        // the narrowest columns, not below the smallest size.
-        const double room = std::max(0.0, width - padding) * 0.98;
-        FPoints = rules.NormalPoints * room / whole;
-        if (FPoints < rules.SmallestPoints)
-            FPoints = std::clamp(rules.NormalPoints * room / least, rules.SmallestPoints, rules.NormalPoints);
+    // The largest size, not below the smallest, at which the columns take the
+    // page's width. Texts scale with the size only roughly (advances round to
+    // the device's pixels): each size is measured, and lowered by what it still
+    // overshoots. Nothing when even the smallest is too large.
+    const auto sizeFor = [&](bool least) -> std::optional<double> {
+        double points = rules.NormalPoints;
+        for (int tries = 0; tries < 8; ++tries) {
+            const double need = sum(needsAt(QFontMetricsF(SheetFont(points, false), &device),
+                                            QFontMetricsF(SheetFont(points, true), &device)),
+                                    least);
+            if (need + padding <= width)
+                return points;
+            if (points <= rules.SmallestPoints || need <= 0)
+                return std::nullopt;
+            points = std::max(rules.SmallestPoints, points * std::max(0.0, width - padding) * 0.995 / need);
+        }
+        return std::nullopt;
+    };
+    if (sum(needs, false) + padding > width && sum(needs, false) > 0) {
+        // Every text on one line, else the narrowest columns, else split at the smallest size.
+        std::optional<double> points = sizeFor(false);
+        if (!points)
+            points = sizeFor(true);
+        FPoints = points.value_or(rules.SmallestPoints);
         FPlain = SheetFont(FPoints, false);
         FBold = SheetFont(FPoints, true);
         FPlainMetrics = QFontMetricsF(FPlain, &device);
