@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 
 #include "platform/ui/TreeView.h"
 
@@ -342,6 +344,37 @@ TEST_P(ListOutputTest, PdfSheetKeepsCodesWholeAndSumsEveryPage)
                                         QStringLiteral("1"), QString::fromStdString(path),
                                         QString::fromStdString(PathOf("page"))});
     EXPECT_TRUE(QFile::exists(QString::fromStdString(PathOf("page-1.png"))));
+}
+
+// A print long enough to show its progress, cancelled there: nothing printed, no PDF.
+TEST_P(ListOutputTest, CancelledPrintLeavesNoPdf)
+{
+    std::vector<TBudgetRow> rows;
+    for (int id = 1; id <= 20000; ++id)
+        rows.push_back({id, "320001001"});
+    Exec("begin");
+    AddBudgets(rows);
+    Exec("commit");
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    auto* strip = Get<TMessageStrip>("MessageStrip");
+    auto* cancel = strip->Widget()->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    bool cancelled = false;
+    QTimer watch; // cancels once the progress shows
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!cancelled && strip->ProgressShown() && cancel->isVisible()) {
+            cancel->click();
+            cancelled = true;
+        }
+    });
+    watch.start(5);
+    const std::string path = PathOf("cancelled.pdf");
+    EXPECT_EQ(Run("tbtnPrint", path), "已取消打印。");
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(strip->ProgressShown());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+    EXPECT_TRUE(Messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ListOutputTest, testing::Values(TWindowBackend::SQLite), WindowBackendName);
