@@ -27,15 +27,15 @@ bool TBudgetWriteProgress::Step(int done, int total)
 {
     if (!FStrip)
         return true;
-    if (!FStrip->ProgressShown()) {
-        if (std::chrono::steady_clock::now() - FStart < ProgressAfter)
-            return true;
+    const bool first = !FStrip->ProgressShown();
+    if (first && std::chrono::steady_clock::now() - FStart < ProgressAfter)
+        return true;
+    FStrip->ShowProgress(done, total); // takes the focus before the controls lock
+    if (first)
         for (TControl* control : FLocked) {
             FWasEnabled.push_back(control->Enabled());
             control->SetEnabled(false);
         }
-    }
-    FStrip->ShowProgress(done, total);
     if (Application)
         Application->ProcessMessages();
     if (Screen)
@@ -47,8 +47,8 @@ void TBudgetWriteProgress::End()
 {
     if (!FStrip || !FStrip->ProgressShown())
         return;
-    FStrip->EndProgress();
     for (size_t i = 0; i < FWasEnabled.size(); ++i)
         FLocked[i]->SetEnabled(FWasEnabled[i]);
     FWasEnabled.clear();
+    FStrip->EndProgress(); // the focus goes back to a control given back
 }

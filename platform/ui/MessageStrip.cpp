@@ -2,8 +2,10 @@
 
 #include "platform/ui/QtConvert.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -16,6 +18,7 @@ struct TMessageStrip::TParts {
     QProgressBar* Bar;
     QPushButton* CancelButton;
     QShortcut* Escape;
+    QPointer<QWidget> FocusBefore; // where the focus was when the bar showed
 };
 
 TMessageStrip::TMessageStrip(TComponent* owner) : TWinControl(owner)
@@ -24,7 +27,7 @@ TMessageStrip::TMessageStrip(TComponent* owner) : TWinControl(owner)
     auto* layout = new QHBoxLayout(widget);
     layout->setContentsMargins(6, 2, 6, 2);
     FParts = new TParts{new QLabel(widget), new QProgressBar(widget), new QPushButton(QStringLiteral("取消"), widget),
-                        new QShortcut(QKeySequence(Qt::Key_Escape), widget)};
+                        new QShortcut(QKeySequence(Qt::Key_Escape), widget), nullptr};
     layout->addWidget(FParts->Label, 1);
     layout->addWidget(FParts->Bar, 1);
     layout->addWidget(FParts->CancelButton);
@@ -61,7 +64,13 @@ void TMessageStrip::ShowProgress(int done, int total)
     FParts->Bar->setRange(0, total > 0 ? total : 1);
     FParts->Bar->setValue(done);
     FParts->Bar->show();
-    FParts->CancelButton->show();
+    if (FParts->CancelButton->isHidden()) {
+        // The focus may sit in a control the task locks; a window's shortcut
+        // (Esc) only reaches it while the focus is inside it.
+        FParts->CancelButton->show();
+        FParts->FocusBefore = QApplication::focusWidget();
+        FParts->CancelButton->setFocus(Qt::OtherFocusReason);
+    }
     FParts->Escape->setEnabled(true);
 }
 
@@ -71,6 +80,11 @@ void TMessageStrip::EndProgress()
     if (!Widget())
         return;
     FParts->Bar->hide();
+    const bool focused = FParts->CancelButton->hasFocus();
     FParts->CancelButton->hide();
     FParts->Escape->setEnabled(false);
+    QWidget* before = FParts->FocusBefore;
+    FParts->FocusBefore = nullptr;
+    if (focused && before && before->isEnabled() && before->isVisible())
+        before->setFocus(Qt::OtherFocusReason);
 }

@@ -19,9 +19,10 @@ public:
     void SetCaption(const std::string& caption) override;
 
     // Shows the bar at done of total and offers Cancel; the first call of a
-    // task clears an earlier cancel request.
+    // task clears an earlier cancel request and puts the focus on Cancel.
     void ShowProgress(int done, int total);
-    // Hides the bar and the Cancel button.
+    // Hides the bar and the Cancel button; the focus goes back where it was
+    // when the task has given that control back by then (see TBudgetWriteProgress).
     void EndProgress();
     bool ProgressShown() const { return FProgressShown; }
     // Cancel was pressed (or Esc) since the bar was shown.

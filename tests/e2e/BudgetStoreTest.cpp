@@ -9,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/SystemInfo.h"
 #include "platform/grid/NextGrid.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/KeyInput.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageStrip.h"
 #include "platform/ui/TreeView.h"
@@ -232,6 +234,40 @@ TEST_P(BudgetStoreTest, CancelDuringALongWriteRollsEverythingBack)
         EXPECT_EQ(status, "0") << id;
     EXPECT_TRUE(LogRows().empty());
     EXPECT_TRUE(Get<TNextGrid>("ngdBudget")->Enabled());
+}
+
+// Esc cancels a write wherever the focus was, also in a search box that holds
+// a text and is locked with the rest while the write runs: the box keeps its
+// text and gets the focus back, nothing is saved.
+TEST_P(BudgetStoreTest, EscCancelsALongWriteEvenFromTheSearchBox)
+{
+    AddStandardUnits();
+    std::vector<TBudgetRow> rows;
+    for (int id = 1; id <= 40; ++id)
+        rows.push_back({id, "320001001"});
+    AddBudgets(rows);
+    SlowUpdates();
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    TickAll();
+    auto* find = Get<TEdit>("edtFind");
+    find->SetText("320001001"); // every row has it
+    std::string error;
+    ASSERT_TRUE(SendKeys(*find, "End", error)) << error;
+    ASSERT_TRUE(HasFocus(*find));
+    bool shownWhenCancelled = false;
+    QTimer::singleShot(0, [&] {
+        shownWhenCancelled = Get<TMessageStrip>("MessageStrip")->ProgressShown();
+        EXPECT_TRUE(SendKeys(*find, "Esc", error)) << error;
+    });
+    Click("tbtnConfirm");
+    EXPECT_TRUE(shownWhenCancelled);
+    EXPECT_EQ(Strip(), "已取消，未保存任何数据。");
+    EXPECT_EQ(find->Text(), "320001001");
+    EXPECT_TRUE(HasFocus(*find)); // given back where it was
+    for (const auto& [id, status] : Statuses())
+        EXPECT_EQ(status, "0") << id;
+    EXPECT_TRUE(LogRows().empty());
 }
 
 // The host frees "Def" and registers a new one while the write waits between
