@@ -310,6 +310,35 @@ TEST_F(ScriptTest, KeyboardMovesThroughTheWindowAndTheList)
     EXPECT_EQ(TsvLine(listed, 1).at(1), TsvLine(ticked, 1).at(1));
 }
 
+// Esc in the search box empties it and shows every row again; it writes and
+// exports nothing. In an empty box, or in the list, Esc does nothing.
+TEST_F(ScriptTest, EscInTheSearchBoxClearsItAndNothingElse)
+{
+    const std::map<int, std::string> before = Statuses();
+    const TRun run = Run("open TbfrmBudgetConfirm\n"
+                         "click rbtnDetail\n"
+                         "tick 0\n"
+                         "write-grid all.tsv\n"
+                         "type edtFind 2010602\n"
+                         "write-grid found.tsv\n"
+                         "key edtFind Esc\n"
+                         "expect-focus edtFind\n"
+                         "write-grid cleared.tsv\n"
+                         "expect-text MessageStrip 已选1行*\n"
+                         "key edtFind Esc\n"
+                         "key ngdBudget Esc\n"
+                         "write-grid after.tsv\n"
+                         "expect-text MessageStrip 已选1行*\n");
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    const std::string all = ReadText(PathOf("all.tsv"));
+    EXPECT_LT(ReadText(PathOf("found.tsv")).size(), all.size());
+    EXPECT_EQ(ReadText(PathOf("cleared.tsv")), all);
+    EXPECT_EQ(ReadText(PathOf("after.tsv")), all);
+    EXPECT_EQ(Statuses(), before);
+    EXPECT_EQ(QDir(FDir.path()).entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.csv"), QStringLiteral("*.pdf")}),
+              QStringList());
+}
+
 TEST_F(ScriptTest, CopyingTheSelectedRowWritesNothing)
 {
     const TRun run = Run("open TbfrmBudgetConfirm\n"
