@@ -39,6 +39,10 @@ struct TDriverError {
     // The connection went while a commit was on its way: it may or may not
     // have been saved.
     bool OutcomeUnknown = false;
+    // The database's own message, without the layer's or the driver's
+    // prefixes: PostgreSQL's primary message field, sqlite3_errmsg, the
+    // driver's database text elsewhere; "" when none.
+    std::string PrimaryMessage = {};
 };
 
 class PLATFORM_API EDatabaseError : public Exception {
@@ -53,6 +57,7 @@ public:
 
     const std::string& NativeCode() const { return FDriver.NativeCode; }
     const std::string& SqlState() const { return FDriver.SqlState; }
+    const std::string& PrimaryMessage() const { return FDriver.PrimaryMessage; }
     bool ConnectionLost() const { return FDriver.ConnectionLost; }
     bool Busy() const { return FDriver.Busy; }
     bool Refused() const { return FDriver.Refused; }

@@ -11,6 +11,8 @@ EDatabaseError StatementError(const QSqlDatabase& db, const QSqlQuery& query)
     const QSqlError error = query.lastError();
     const TDatabaseFamily& family = FamilyOf(db);
     TDriverError driver = family.ErrorOf(db, error, &query);
+    if (driver.PrimaryMessage.empty())
+        driver.PrimaryMessage = error.databaseText().trimmed().toStdString();
     // The driver found the connection broken and closed it, or the server's
     // connection is gone under a driver that still counts it open.
     if (!db.isOpen() || family.ConnectionBroken(db))

@@ -52,7 +52,15 @@ public:
 
     TDriverError ErrorOf(const QSqlDatabase&, const QSqlError& error, const QSqlQuery*) const override
     {
-        return PostgresDriverError(error.nativeErrorCode().toStdString());
+        TDriverError driver = PostgresDriverError(error.nativeErrorCode().toStdString());
+        // Qt's text is libpq's whole message: "SEVERITY:  primary", further lines.
+        const QString text = error.databaseText();
+        QString primary = text.left(text.indexOf(QLatin1Char('\n')));
+        const qsizetype severity = primary.indexOf(QLatin1String(":  "));
+        if (severity >= 0)
+            primary = primary.mid(severity + 3);
+        driver.PrimaryMessage = primary.trimmed().toStdString();
+        return driver;
     }
 
     bool ConnectionBroken(const QSqlDatabase& db) const override

@@ -90,6 +90,8 @@ EDatabaseError PgError(PGconn* connection, const PGresult* result)
         message.pop_back();
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     TDriverError driver = PostgresDriverError(state ? state : "");
+    if (const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr)
+        driver.PrimaryMessage = primary;
     if (PQstatus(connection) == CONNECTION_BAD)
         driver.ConnectionLost = true;
     return EDatabaseError("TRowCursor: " + message, std::move(driver));

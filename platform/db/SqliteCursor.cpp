@@ -111,8 +111,10 @@ public:
 private:
     [[noreturn]] void Fail() const
     {
-        throw EDatabaseError(std::string("TRowCursor: ") + sqlite3_errmsg(FDb),
-                             SqliteDriverError(sqlite3_extended_errcode(FDb)));
+        TDriverError driver = SqliteDriverError(sqlite3_extended_errcode(FDb));
+        driver.PrimaryMessage = sqlite3_errmsg(FDb);
+        std::string message = "TRowCursor: " + driver.PrimaryMessage;
+        throw EDatabaseError(std::move(message), std::move(driver));
     }
 
     void Bind(int index, const Variant& value)

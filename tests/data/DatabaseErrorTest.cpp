@@ -3,6 +3,7 @@
 #include "tests/data/DbTestSupport.h"
 
 #include "platform/db/ConnectionString.h"
+#include "platform/db/RowCursor.h"
 
 namespace {
 
@@ -80,6 +81,40 @@ TEST_P(DriverCodes, RefusalsCarryTheDriversCode)
             EXPECT_EQ(e.UnknownColumn(), std::string(refusal.PostgresState) == "42703");
         }
         EXPECT_TRUE(connection->Connected());
+    }
+}
+
+// A trigger's own words come through without the layer's or the driver's
+// prefixes, through a command and through the row cursor alike.
+TEST_P(DriverCodes, ARefusalCarriesTheDatabasesPrimaryMessage)
+{
+    auto connection = NewConnection();
+    const std::string table = Table("guarded");
+    const std::string words = "refused by audit: 年度已结账";
+    Exec(*connection, "CREATE TABLE " + table + " (id INTEGER)");
+    if (Backend() == TBackend::SQLite) {
+        Exec(*connection, "CREATE TRIGGER " + table + "_guard BEFORE INSERT ON " + table +
+                              " BEGIN SELECT RAISE(ABORT, '" + words + "'); END");
+    } else {
+        Exec(*connection, "CREATE FUNCTION " + table + "_guard() RETURNS trigger LANGUAGE plpgsql AS "
+                          "$$ BEGIN RAISE EXCEPTION '" + words + "' USING DETAIL = 'a second line'; END $$");
+        Exec(*connection, "CREATE TRIGGER " + table + "_guard BEFORE INSERT ON " + table +
+                              " FOR EACH ROW EXECUTE FUNCTION " + table + "_guard()");
+    }
+    const std::string insert = "INSERT INTO " + table + " (id) VALUES (1)";
+    EDatabaseError command = Refused(*connection, insert);
+    EXPECT_EQ(command.PrimaryMessage(), words) << command.Message();
+    EXPECT_TRUE(command.Refused()) << command.Message();
+    try {
+        TRowCursor cursor(connection.get(), insert, {});
+        cursor.Next();
+        ADD_FAILURE() << "not refused through the row cursor";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.PrimaryMessage(), words) << e.Message();
+        // The full message keeps what the layer adds.
+        EXPECT_NE(e.Message(), words);
+        EXPECT_NE(e.Message().find(words), std::string::npos) << e.Message();
+        EXPECT_TRUE(e.Refused());
     }
 }
 
