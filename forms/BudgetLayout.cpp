@@ -7,9 +7,10 @@
 const char* const TBudgetLayout::RowCountName = "budgrows";
 
 TBudgetLayout::TBudgetLayout(std::string name, std::string settingsSection, TBudgetColumns columns,
-                             std::vector<std::string> keys, bool grouped, std::string orderBy)
+                             std::vector<std::string> keys, bool grouped, std::string orderBy,
+                             std::vector<TNameColumn> names)
     : FName(std::move(name)), FSettingsSection(std::move(settingsSection)), FColumns(std::move(columns)),
-      FKeys(std::move(keys)), FGrouped(grouped), FOrderBy(std::move(orderBy))
+      FKeys(std::move(keys)), FGrouped(grouped), FOrderBy(std::move(orderBy)), FNames(std::move(names))
 {
     for (size_t i = 0; i < FKeys.size(); ++i) {
         const TBudgetColumn* column = Column(FKeys[i]);
@@ -51,26 +52,33 @@ bool TBudgetLayout::SharesStatement(const TSqlDialect& dialect, const TKeyValues
     return FTableKeys.size() == 1 || dialect.HasRowValues();
 }
 
-std::string TBudgetLayout::KeyText(const TKeyValues& key)
+std::string TBudgetLayout::RowName(const std::function<std::string(const std::string& column)>& cell) const
 {
     std::string text;
-    for (size_t i = 0; i < key.size(); ++i)
-        text += (i ? "/" : "") + key[i].value_or("");
+    for (size_t i = 0; i < FNames.size(); ++i) {
+        std::string name = cell(FNames[i].Name);
+        if (name.empty() && !FNames[i].Code.empty())
+            name = cell(FNames[i].Code);
+        text += (i ? "/" : "") + name;
+    }
     return text;
 }
 
 const TBudgetLayout& SummaryLayout()
 {
-    static const TBudgetLayout layout("汇总", "ngdBudget.Summary", SummaryColumnList(),
-                                      {"eid", "mid", "bkid", "ipid", "bid", "iid"}, true, "eid, bid, mid, ipid");
+    static const TBudgetLayout layout(
+        "汇总", "ngdBudget.Summary", SummaryColumnList(), {"eid", "mid", "bkid", "ipid", "bid", "iid"}, true,
+        "eid, bid, mid, ipid",
+        {{"mname", "mid"}, {"bname", "bid"}, {"iname", "iid"}, {"bkname", "bkid"}, {"ipname", "ipid"}});
     return layout;
 }
 
 const TBudgetLayout& DetailLayout(bool officeMode)
 {
+    const std::vector<TNameColumn> names{{"budgid", ""}, {"iname", "iid"}};
     static const TBudgetLayout office("明细", "ngdBudget.Detail", DetailColumnList(true), {"budgid"}, false,
-                                      "eid, bid, mid, ipid, pid");
+                                      "eid, bid, mid, ipid, pid", names);
     static const TBudgetLayout plain("明细", "ngdBudget.Detail", DetailColumnList(false), {"budgid"}, false,
-                                     "eid, bid, mid, ipid, pid");
+                                     "eid, bid, mid, ipid, pid", names);
     return officeMode ? office : plain;
 }

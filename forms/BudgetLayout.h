@@ -23,6 +23,7 @@
 
 #include "controls/LayoutFileRule.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,12 +35,19 @@ using TKeyValue = std::optional<std::string>;
 // A listed row's key values, in the layout's key order.
 using TKeyValues = std::vector<TKeyValue>;
 
+// A column that names a listed row to the user, and the code column that
+// stands in when it is empty ("" for none).
+struct TNameColumn {
+    std::string Name, Code;
+};
+
 class TBudgetLayout {
 public:
     // keys: the key columns in the order they are told to the user; orderBy:
-    // the list's ORDER BY, names of the result's columns.
+    // the list's ORDER BY, names of the result's columns; names: the columns
+    // that name a row to the user, in the screen's order.
     TBudgetLayout(std::string name, std::string settingsSection, TBudgetColumns columns, std::vector<std::string> keys,
-                  bool grouped, std::string orderBy);
+                  bool grouped, std::string orderBy, std::vector<TNameColumn> names);
 
     // "汇总" or "明细": what the export title and the printed sheet call it.
     const std::string& Name() const { return FName; }
@@ -77,8 +85,9 @@ public:
     const std::vector<size_t>& TableKeys() const { return FTableKeys; }
     // Whether a listed row with those keys may share a statement with others.
     bool SharesStatement(const TSqlDialect& dialect, const TKeyValues& key) const;
-    // The key values joined with "/", NULL as empty: how a row is named in a report.
-    static std::string KeyText(const TKeyValues& key);
+    // How a row is named to the user: its name cells (cell(column) gives one),
+    // each empty one by its code, joined with "/".
+    std::string RowName(const std::function<std::string(const std::string& column)>& cell) const;
 
 private:
     const TBudgetColumn* Column(const std::string& name) const;
@@ -89,6 +98,7 @@ private:
     std::vector<size_t> FTableKeys;
     bool FGrouped;
     std::string FOrderBy;
+    std::vector<TNameColumn> FNames;
 };
 
 // One row per group of the unit prefix, funding nature, budget source,

@@ -78,7 +78,22 @@ TBudgetSelection TBudgetListedRows::Selection(const std::vector<int>& places) co
 {
     TBudgetSelection selection{FLayout, FFilter, {}};
     for (int place : places)
-        if (place >= 0 && place < Count())
-            selection.Rows.push_back(FRows[static_cast<size_t>(place)]);
+        if (const TListedRow* row = At(place))
+            selection.Rows.push_back(*row);
     return selection;
+}
+
+const TListedRow* TBudgetListedRows::At(int place) const
+{
+    return place >= 0 && place < Count() ? &FRows[static_cast<size_t>(place)] : nullptr;
+}
+
+std::set<int> TBudgetListedRows::PlacesOf(const std::vector<TKeyValues>& keys) const
+{
+    const std::set<TKeyValues> wanted(keys.begin(), keys.end());
+    std::set<int> places;
+    for (int place = 0; place < Count(); ++place)
+        if (wanted.count(FRows[static_cast<size_t>(place)].Key))
+            places.insert(place);
+    return places;
 }

@@ -10,6 +10,8 @@
 #include "forms/BudgetLayout.h"
 
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 class TRowCursor;
@@ -30,6 +32,7 @@ struct TListedRow {
     TKeyValues Key; // in the layout's key order
     TBudgetAmounts Amounts;
     int Rows = 1;   // budget rows the row stands for
+    std::string Name; // how the user is told the row (TBudgetLayout::RowName); set for a ticked row
 };
 
 // What the user ticked: rows as listed, with the layout and the filter they were listed with.
@@ -52,6 +55,10 @@ public:
     // The rows at those places of the order read; places outside it (a
     // totals row) are left out.
     TBudgetSelection Selection(const std::vector<int>& places) const;
+    // The row at that place; nullptr outside the order read.
+    const TListedRow* At(int place) const;
+    // The places of the rows with those keys.
+    std::set<int> PlacesOf(const std::vector<TKeyValues>& keys) const;
 
 private:
     const TBudgetLayout* FLayout;

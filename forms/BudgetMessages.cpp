@@ -23,8 +23,11 @@ void ShowUnitUnknown()
 
 void TReadFailures::Report(const std::string& error)
 {
-    if (FQuiet)
+    if (FHeld) {
+        if (FHeld->empty())
+            *FHeld = error;
         return;
+    }
     if (FTold) {
         if (std::find(FTold->begin(), FTold->end(), error) != FTold->end())
             return;

@@ -39,13 +39,17 @@ public:
         TReadFailures& FFailures;
     };
 
-    // While it lives nothing is shown: what failed first has told the user already.
-    class TQuiet {
+    // While it lives nothing is shown: the first failure is kept, for the
+    // caller to tell after what it tells first.
+    class THold {
     public:
-        explicit TQuiet(TReadFailures& failures) : FFailures(failures) { FFailures.FQuiet = true; }
-        ~TQuiet() { FFailures.FQuiet = false; }
-        TQuiet(const TQuiet&) = delete;
-        TQuiet& operator=(const TQuiet&) = delete;
+        explicit THold(TReadFailures& failures) : FFailures(failures) { FFailures.FHeld.emplace(); }
+        ~THold() { FFailures.FHeld.reset(); }
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+        // The first error reported meanwhile; empty when none.
+        const std::string& First() const { return *FFailures.FHeld; }
 
     private:
         TReadFailures& FFailures;
@@ -53,5 +57,5 @@ public:
 
 private:
     std::optional<std::vector<std::string>> FTold; // set during a round
-    bool FQuiet = false;
+    std::optional<std::string> FHeld;              // set while held
 };

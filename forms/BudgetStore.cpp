@@ -11,10 +11,16 @@
 #include <optional>
 
 const char* const SChangedByOthers = "已被他人修改";
+const char* const SDeletedByOthers = "已被他人删除";
+const char* const SRefusedByDatabase = "数据库拒绝：";
 
 namespace {
 
 const char* const SDeletedStatus = "deleted";
+// What Check tells of an item that is not as listed.
+constexpr int Changed = -1, Gone = -2;
+// The longest database message a reason carries, in characters.
+constexpr size_t DatabaseTextChars = 200;
 // Room in a statement for the values besides the items' own.
 constexpr int FixedValues = 16;
 // Budget rows per chunk: a chunk the database refuses is halved, so one
@@ -66,11 +72,40 @@ TWriteOutcome OutcomeOf(const EDatabaseError& error)
     return TWriteOutcome::Failed;
 }
 
+// The database's own message (the whole one where the driver has no other)
+// on one line: every run of white space one blank, cut at a character's end.
+std::string DatabaseText(const EDatabaseError& error)
+{
+    const std::string& own = error.PrimaryMessage().empty() ? error.Message() : error.PrimaryMessage();
+    std::string text;
+    size_t chars = 0;
+    bool blank = false;
+    for (size_t i = 0; i < own.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(own[i]);
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            blank = !text.empty();
+            continue;
+        }
+        const bool starts = (c & 0xC0) != 0x80; // not a UTF-8 continuation byte
+        if (starts && chars + (blank ? 1 : 0) >= DatabaseTextChars)
+            break;
+        if (blank) {
+            text += ' ';
+            ++chars;
+            blank = false;
+        }
+        chars += starts ? 1 : 0;
+        text += own[i];
+    }
+    return text;
+}
+
 TBudgetWriteResult NotSaved(TWriteOutcome outcome, const EDatabaseError& error)
 {
     TBudgetWriteResult result;
     result.Outcome = outcome;
     result.Error = error.Message();
+    result.DatabaseText = DatabaseText(error);
     return result;
 }
 
@@ -231,7 +266,8 @@ private:
         return chunks;
     }
 
-    // Per item of the chunk: the budget rows to write, or -1 when it changed since it was listed.
+    // Per item of the chunk: the budget rows to write; Changed when it changed
+    // since it was listed, Gone when none of its rows is left.
     std::vector<int> Check(const std::vector<int>& items) const
     {
         struct TNow {
@@ -264,12 +300,10 @@ private:
             const auto found = now.find(TableKey(shown.Key));
             const bool same = found != now.end() && found->second.Shown == shown.Rows &&
                               SameAmounts(shown.Amounts, found->second.Amounts);
-            rows.push_back(!same ? -1 : FWhole ? found->second.All : found->second.Shown);
+            rows.push_back(found == now.end() ? Gone : !same ? Changed : FWhole ? found->second.All : found->second.Shown);
         }
         return rows;
     }
-
-    std::string KeyOf(int item) const { return TBudgetLayout::KeyText(Item(item).Key); }
 
     void WriteChunk(const std::vector<int>& chunk, TBudgetWriteResult& result)
     {
@@ -277,7 +311,7 @@ private:
         std::vector<int> ready, readyRows;
         for (size_t i = 0; i < chunk.size(); ++i) {
             if (rows[i] < 0) {
-                result.LeftOut.push_back({KeyOf(chunk[i]), SChangedByOthers});
+                result.LeftOut.push_back({Item(chunk[i]), rows[i] == Gone ? SDeletedByOthers : SChangedByOthers});
                 continue;
             }
             ready.push_back(chunk[i]);
@@ -298,7 +332,7 @@ private:
             return;
         }
         if (items.size() == 1) {
-            result.LeftOut.push_back({KeyOf(items[0]), error});
+            result.LeftOut.push_back({Item(items[0]), error});
             return;
         }
         const auto half = static_cast<std::ptrdiff_t>(items.size() / 2);
@@ -314,7 +348,7 @@ private:
             result.BudgetRows += n;
     }
 
-    // Writes the items inside a savepoint; false with the database's message
+    // Writes the items inside a savepoint; false with the reason told for them
     // when a constraint or trigger refused them (logged when final) and the
     // engine kept the transaction open. Any other error ends the run.
     bool Write(const std::vector<int>& items, bool final, std::string& error)
@@ -336,7 +370,7 @@ private:
                 throw;
             if (final)
                 LogStatementError("BudgetStore", statement.Text, statement.Params, std::current_exception());
-            error = refused.Message();
+            error = SRefusedByDatabase + DatabaseText(refused);
             return false;
         }
         return true;

@@ -29,13 +29,16 @@
 
 class TAdoConn;
 
-// The reason for a row that changed since the list was read.
+// The reasons for a row that changed, or whose rows are all gone, since the list was read.
 extern const char* const SChangedByOthers;
+extern const char* const SDeletedByOthers;
+// Followed by the database's own message on one line, at most 200 characters.
+extern const char* const SRefusedByDatabase;
 
 // A ticked row that was not written.
 struct TLeftOutRow {
-    std::string Key;    // the row's key values (TBudgetLayout::KeyText)
-    std::string Reason; // SChangedByOthers or the database's message
+    TListedRow Row;     // as the selection had it
+    std::string Reason; // SChangedByOthers, SDeletedByOthers or SRefusedByDatabase and its message
 };
 
 enum class TWriteOutcome {
@@ -54,7 +57,8 @@ struct TBudgetWriteResult {
     int Saved = 0;      // ticked rows written
     int BudgetRows = 0; // budget rows written
     std::vector<TLeftOutRow> LeftOut;
-    std::string Error;  // the database's message when nothing was written
+    std::string Error;  // the database's full message when nothing was written, for the log
+    std::string DatabaseText; // its own part of it, on one line (see SRefusedByDatabase)
 };
 
 // Told before each chunk how many ticked rows of the total are done; false cancels.

@@ -19,16 +19,21 @@ const char* const SIoError = "数据库读写错误，未保存任何数据。";
 const char* const SOutcomeUnknown = "数据库连接已断开，无法确认是否已保存，请刷新后查看。";
 const char* const SFailed = "保存失败，未保存任何数据。";
 const char* const SCancelled = "已取消，未保存任何数据。";
+const char* const SNothingSaved = "未保存任何数据。";
 
 std::string WrittenText(TBudgetAction action, int rows)
 {
+    if (rows == 0)
+        return SNothingSaved;
     const char* verb = action == TBudgetAction::Confirm ? "已确认" : action == TBudgetAction::Withdraw ? "已撤销" : "已删除";
     return verb + std::to_string(rows) + "条";
 }
 
-TBudgetWriteMessage NothingWritten(const char* text, const std::string& detail)
+// The box tells what happened in the user's words; the database's full error goes to the log.
+TBudgetWriteMessage NothingWritten(const char* text, const TBudgetWriteResult& result, bool withDatabaseText = false)
 {
-    return {text, text, SConfirmCaption, detail, MB_OK | MB_ICONEXCLAMATION};
+    return {text, text, SConfirmCaption, withDatabaseText ? result.DatabaseText : "", MB_OK | MB_ICONEXCLAMATION,
+            result.Error};
 }
 
 } // namespace
@@ -36,13 +41,13 @@ TBudgetWriteMessage NothingWritten(const char* text, const std::string& detail)
 TBudgetWriteMessage BudgetWriteMessage(const TBudgetWriteResult& result, TBudgetAction action, bool reportDeleted)
 {
     switch (result.Outcome) {
-    case TWriteOutcome::Cancelled: return {SCancelled, "", "", "", 0};
-    case TWriteOutcome::Busy: return NothingWritten(SBusy, result.Error);
-    case TWriteOutcome::ConnectionLost: return NothingWritten(SConnectionLost, result.Error);
-    case TWriteOutcome::DiskFull: return NothingWritten(SDiskFull, result.Error);
-    case TWriteOutcome::IoError: return NothingWritten(SIoError, result.Error);
-    case TWriteOutcome::Failed: return NothingWritten(SFailed, result.Error);
-    case TWriteOutcome::OutcomeUnknown: return NothingWritten(SOutcomeUnknown, result.Error);
+    case TWriteOutcome::Cancelled: return {SCancelled, "", "", "", 0, ""};
+    case TWriteOutcome::Busy: return NothingWritten(SBusy, result);
+    case TWriteOutcome::ConnectionLost: return NothingWritten(SConnectionLost, result);
+    case TWriteOutcome::DiskFull: return NothingWritten(SDiskFull, result);
+    case TWriteOutcome::IoError: return NothingWritten(SIoError, result);
+    case TWriteOutcome::Failed: return NothingWritten(SFailed, result, true);
+    case TWriteOutcome::OutcomeUnknown: return NothingWritten(SOutcomeUnknown, result);
     case TWriteOutcome::Done: break;
     }
     TBudgetWriteMessage message;
@@ -59,7 +64,7 @@ TBudgetWriteMessage BudgetWriteMessage(const TBudgetWriteResult& result, TBudget
     message.Caption = SConfirmCaption;
     message.Flags = MB_OK | MB_ICONEXCLAMATION;
     for (const TLeftOutRow& row : result.LeftOut)
-        message.Detail += (message.Detail.empty() ? "" : "\n") + row.Key + "：" + row.Reason;
+        message.Detail += (message.Detail.empty() ? "" : "\n") + row.Row.Name + "：" + row.Reason;
     return message;
 }
 
@@ -71,6 +76,8 @@ void ShowBudgetWriteMessage(const TBudgetWriteMessage& message, TMessageStrip* s
     std::istringstream lines(message.Detail);
     for (std::string line; std::getline(lines, line);)
         Log(TLogLevel::Warning, line);
+    if (!message.Error.empty())
+        Log(TLogLevel::Warning, message.Error);
     if (strip)
         strip->SetText(message.StripText);
     if (!message.Caption.empty())

@@ -15,6 +15,7 @@ struct TBudgetWriteMessage {
     std::string StripText;
     std::string Text, Caption, Detail;
     int Flags = 0;
+    std::string Error; // the database's full error, for the log only
 };
 
 // reportDeleted: a successful deletion gets its box (the host's ReportDeleted "1").

@@ -47,6 +47,8 @@
 
 #include "platform/core/SystemInfo.h"
 
+#include <set>
+
 T_CLASS_IMPL(TbfrmBudgetConfirm)
 
 namespace {
@@ -355,6 +357,8 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
         error = noConnection.Message();
     }
     FListing = false;
+    if (FListRead)
+        TickAgain();
     UpdateButtons();
     ShowTickedSum();
     if (!error.empty())
@@ -484,14 +488,55 @@ TBudgetSelection TbfrmBudgetConfirm::TickedSelection() const
 {
     if (!FListed)
         return {FLayout, CurrentFilter(), {}};
-    std::vector<int> places;
+    TBudgetSelection selection = FListed->Selection({});
+    for (int row = 0; row < ngdBudget->RowCount(); ++row) {
+        if (!RowTicked(row) || IsTotalsRow(row))
+            continue;
+        if (const TListedRow* listed = FListed->At(ngdBudget->AddedRow(row))) {
+            selection.Rows.push_back(*listed);
+            selection.Rows.back().Name =
+                FListed->Layout().RowName([&](const std::string& column) { return CellText(row, column); });
+        }
+    }
+    return selection;
+}
+
+void TbfrmBudgetConfirm::KeepTicks(const TBudgetSelection& selection, const TBudgetWriteResult& result)
+{
+    FTickAgain = {selection.Layout, selection.Filter, {}};
+    if (result.Outcome != TWriteOutcome::Done)
+        FTickAgain.Rows = selection.Rows;
+    else
+        for (const TLeftOutRow& left : result.LeftOut)
+            FTickAgain.Rows.push_back(left.Row);
+}
+
+void TbfrmBudgetConfirm::TickAgain()
+{
+    const TBudgetSelection kept = std::move(FTickAgain);
+    FTickAgain = {};
+    if (kept.Rows.empty() || !FListed || kept.Layout != &FListed->Layout() || kept.Filter != FListed->Filter())
+        return;
+    std::vector<TKeyValues> keys;
+    for (const TListedRow& row : kept.Rows)
+        keys.push_back(row.Key);
+    const std::set<int> places = FListed->PlacesOf(keys);
+    TGridUpdate update(*ngdBudget);
     for (int row = 0; row < ngdBudget->RowCount(); ++row)
-        if (RowTicked(row) && !IsTotalsRow(row))
-            places.push_back(ngdBudget->AddedRow(row));
-    return FListed->Selection(places);
+        if (!ngdBudget->IsSubtotalRow(row) && !IsTotalsRow(row) && places.count(ngdBudget->AddedRow(row)))
+            ngdBudget->SetCells(0, row, "True");
+}
+
+void TbfrmBudgetConfirm::TellWrite(const TBudgetWriteMessage& message)
+{
+    ShowBudgetWriteMessage(message, MessageStrip);
+    if (!FRefreshFailure.empty())
+        MessageStrip->SetText(MessageStrip->Text() + " " + SReadFailed + FRefreshFailure);
+    FRefreshFailure.clear();
 }
 
 TBudgetWriteResult TbfrmBudgetConfirm::RunWrite(
+    const TBudgetSelection& selection,
     const std::function<TBudgetWriteResult(TAdoConn*, const TBudgetProgress&)>& write)
 {
     TBudgetWriteResult result;
@@ -505,12 +550,12 @@ TBudgetWriteResult TbfrmBudgetConfirm::RunWrite(
             result.Error = error.Message();
         }
         progress.End();
-        // A write that lost the connection says so in its box; the list read
-        // after it, which fails as well while no server answers, adds none.
-        std::optional<TReadFailures::TQuiet> quiet;
-        if (result.Outcome == TWriteOutcome::ConnectionLost)
-            quiet.emplace(FReadFailures);
+        // The write's result is the one box of the click: a failure of the
+        // list read after it is told after it, in the strip (TellWrite).
+        KeepTicks(selection, result);
+        TReadFailures::THold held(FReadFailures);
         RefreshBudgetList();
+        FRefreshFailure = held.First();
     }
     FWriting = false;
     return result;
@@ -522,14 +567,12 @@ void TbfrmBudgetConfirm::SetRowsStatus(const std::string& status)
         return;
     const TBudgetSelection selection = TickedSelection();
     const std::string reason = status == "0" && edtReason->Visible() ? edtReason->Text() : std::string();
-    const TBudgetWriteResult result = RunWrite([&](TAdoConn* connection, const TBudgetProgress& progress) {
+    const TBudgetWriteResult result = RunWrite(selection, [&](TAdoConn* connection, const TBudgetProgress& progress) {
         return FStore->SetStatus(connection, selection, status, progress, reason);
     });
     if (!reason.empty() && result.Outcome == TWriteOutcome::Done && result.Saved > 0)
         edtReason->SetText(""); // given to the rows just withdrawn
-    ShowBudgetWriteMessage(
-        BudgetWriteMessage(result, status == "1" ? TBudgetAction::Confirm : TBudgetAction::Withdraw, false),
-        MessageStrip);
+    TellWrite(BudgetWriteMessage(result, status == "1" ? TBudgetAction::Confirm : TBudgetAction::Withdraw, false));
 }
 
 // Deletion.
@@ -544,9 +587,7 @@ void TbfrmBudgetConfirm::tbtnDelClick(TObject*)
         Application->MessageBox(SAskDelete, SInfoCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     DeleteTickedRows();
-    ShowBudgetWriteMessage(
-        BudgetWriteMessage(FLastWrite, TBudgetAction::Delete, FContext.ReportDeleted == "1"),
-        MessageStrip);
+    TellWrite(BudgetWriteMessage(FLastWrite, TBudgetAction::Delete, FContext.ReportDeleted == "1"));
 }
 
 int TbfrmBudgetConfirm::DeleteTickedRows()
@@ -554,7 +595,7 @@ int TbfrmBudgetConfirm::DeleteTickedRows()
     if (FWriting || !FStore)
         return 0;
     const TBudgetSelection selection = TickedSelection();
-    FLastWrite = RunWrite([&](TAdoConn* connection, const TBudgetProgress& progress) {
+    FLastWrite = RunWrite(selection, [&](TAdoConn* connection, const TBudgetProgress& progress) {
         return FStore->Delete(connection, selection, progress);
     });
     const bool all = FLastWrite.Outcome == TWriteOutcome::Done && FLastWrite.LeftOut.empty() && FLastWrite.Saved > 0;

@@ -10,6 +10,7 @@
 #include "forms/BudgetSheetFacts.h"
 #include "forms/BudgetStore.h"
 #include "forms/BudgetWindowMemory.h"
+#include "forms/BudgetWriteReport.h"
 #include "forms/KnownUnit.h"
 #include "forms/TickedSum.h"
 #include "forms/wnBsTrvTC.h"
@@ -195,9 +196,18 @@ private:
     TBudgetFilter CurrentFilter() const;
     // The ticked rows among those shown, as the list read them.
     TBudgetSelection TickedSelection() const;
-    // Runs one write of the store with the hourglass and the progress; the
-    // list is refreshed afterwards whatever the outcome.
-    TBudgetWriteResult RunWrite(const std::function<TBudgetWriteResult(TAdoConn*, const TBudgetProgress&)>& write);
+    // Runs one write of the store over the selection with the hourglass and
+    // the progress; the list is refreshed afterwards whatever the outcome,
+    // with the rows of the selection not saved ticked again (KeepTicks).
+    TBudgetWriteResult RunWrite(const TBudgetSelection& selection,
+                                const std::function<TBudgetWriteResult(TAdoConn*, const TBudgetProgress&)>& write);
+    // The rows to tick again after the write: every one when it saved nothing, the left-out ones after a partial save.
+    void KeepTicks(const TBudgetSelection& selection, const TBudgetWriteResult& result);
+    // At the end of a list read to its end: ticks the kept rows it lists, when
+    // it has their layout and filter; any such list drops them.
+    void TickAgain();
+    // The write's message, then a failure of the list read after it in the strip.
+    void TellWrite(const TBudgetWriteMessage& message);
     // The message strip tells the count and sums of the ticked rows, counted
     // afresh, or after one row's tick changed (row -1: any number of rows).
     void ShowTickedSum();
@@ -250,6 +260,8 @@ private:
     bool FWriting = false;         // a write is running: no second one, no closing
     bool FListing = false;         // the list is being read: the history waits
     TBudgetWriteResult FLastWrite; // of the latest DeleteTickedRows
+    TBudgetSelection FTickAgain;   // the rows a write did not save, ticked again by the next whole list
+    std::string FRefreshFailure;   // of the list read after the latest write, until told
     std::unique_ptr<TBudgetWindowMemory> FMemory;
     std::unique_ptr<TKeyCommand> FRefreshKey; // F5 lists again
     bool FListHeld = false;        // the filter handlers take their choice without listing

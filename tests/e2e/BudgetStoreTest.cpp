@@ -128,14 +128,17 @@ TEST_P(BudgetStoreTest, DetailRowsChangedByOthersAreLeftOut)
     std::unique_ptr<ILogSink> before = SetLogSink(std::make_unique<TLogCapture>(logged));
     Click("tbtnConfirm");
     SetLogSink(std::move(before));
-    const Ids told{"已确认1条 已保存1条，未保存3条。", "2：已被他人修改", "3：已被他人修改", "4：已被他人修改"};
+    const Ids told{"已确认1条 已保存1条，未保存3条。", "2/在职人员工资：已被他人修改", "3/在职人员工资：已被他人修改",
+                   "4/在职人员工资：已被他人删除"};
     EXPECT_TRUE(std::search(logged.begin(), logged.end(), told.begin(), told.end()) != logged.end())
         << testing::PrintToString(logged);
     EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "0"}, {3, "1"}}));
     EXPECT_EQ(Select("select budgmoney from BusiBudget where budgid = 2"), (Table{{"9999999.99"}}));
-    ExpectOneBox("已保存1条，未保存3条。", "2：已被他人修改\n3：已被他人修改\n4：已被他人修改");
+    ExpectOneBox("已保存1条，未保存3条。",
+                 "2/在职人员工资：已被他人修改\n3/在职人员工资：已被他人修改\n4/在职人员工资：已被他人删除");
     EXPECT_EQ(Strip(), "已确认1条");
     EXPECT_EQ(Column("budgid"), (Ids{"2", "合计"}));
+    EXPECT_EQ(Column("chk").front(), "True"); // left out: ticked for a retry
 }
 
 // A group whose count of rows or sums in the listed status changed is left
@@ -156,8 +159,8 @@ TEST_P(BudgetStoreTest, SummaryGroupsChangedByOthersAreLeftOut)
     Exec("update BusiBudget set duemoney = 1, balamoney = 99.25 where budgid = 6"); // same count, other sums
     Click("tbtnConfirm");
     EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "0"}, {3, "0"}, {4, "1"}, {5, "0"}, {6, "0"}}));
-    ExpectOneBox("已保存1条，未保存2条。",
-                 "320001/1/21/1/2010601/001：已被他人修改\n320001/1/21/1/2010601/003：已被他人修改");
+    ExpectOneBox("已保存1条，未保存2条。", "一般公共预算/财政事务/在职人员工资/年初预算安排/基本支出：已被他人修改\n"
+                                          "一般公共预算/财政事务/住房公积金/年初预算安排/基本支出：已被他人修改");
     EXPECT_EQ(Strip(), "已确认1条");
 }
 

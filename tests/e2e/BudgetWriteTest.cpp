@@ -163,8 +163,8 @@ TEST_P(BudgetWriteTest, FailingRowIsLeftOutAndTheOthersAreWritten)
     EXPECT_EQ(Messages()[0].Text, "已保存2条，未保存1条。");
     EXPECT_EQ(Messages()[0].Caption, "Kelvador 7.1-操作确认");
     EXPECT_EQ(Messages()[0].Flags, 48);
-    EXPECT_EQ(Messages()[0].Detail.rfind("2：", 0), 0u) << Messages()[0].Detail;
-    EXPECT_NE(Messages()[0].Detail.find("refused"), std::string::npos) << Messages()[0].Detail;
+    EXPECT_EQ(Messages()[0].Detail, "2/在职人员工资：数据库拒绝：refused");
+    EXPECT_EQ(Column("chk").front(), "True");
 }
 
 // Deleting two ticked detail rows under the host's settings and answers.

@@ -8,6 +8,7 @@
 #include "host/HostFrame.h"
 
 #include "platform/grid/NextGrid.h"
+#include "platform/ui/MessageStrip.h"
 #include "platform/ui/ToolBar.h"
 
 #include <QSqlDatabase>
@@ -70,9 +71,13 @@ TEST_P(ServerRestartTest, NothingIsWrittenWhileTheServerIsAwayAndTheNextActionWo
 
     Server->Stop();
     Click("tbtnConfirm");
-    // One box: the list read after the write, which fails too, tells nothing more.
+    // One box: the list read after the write, which fails too, is told after it in the strip.
     ASSERT_EQ(Messages().size(), 1u) << Texts(Messages());
     EXPECT_EQ(Messages()[0].Text, "数据库连接已断开，未保存任何数据。");
+    EXPECT_EQ(Messages()[0].Detail, "");
+    EXPECT_EQ(Get<TMessageStrip>("MessageStrip")->Text().rfind("数据库连接已断开，未保存任何数据。 读取预算数据失败：", 0),
+              0u)
+        << Get<TMessageStrip>("MessageStrip")->Text();
     EXPECT_EQ(Rows(), 0);
     EXPECT_FALSE(Get<TToolButton>("tbtnConfirm")->Enabled());
     const size_t told = Messages().size();
@@ -86,10 +91,13 @@ TEST_P(ServerRestartTest, NothingIsWrittenWhileTheServerIsAwayAndTheNextActionWo
     Choose("rbtnNO");
     EXPECT_EQ(Messages().size(), told + 1);
     EXPECT_EQ(Column("budgid"), (Ids{"1", "2", "合计"}));
-    ASSERT_TRUE(Tick(1));
+    // The first list read whole since the click has the row ticked again.
+    EXPECT_EQ(Column("chk")[0], "True");
+    EXPECT_NE(Column("chk")[1], "True");
     Click("tbtnConfirm");
-    EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "1"}}));
-    EXPECT_EQ(Column("budgid"), (Ids{"1", "合计"}));
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "0"}}));
+    EXPECT_EQ(Column("budgid"), (Ids{"2", "合计"}));
+    EXPECT_NE(Column("chk")[0], "True"); // all saved: nothing kept
 }
 
 TEST_P(ServerRestartTest, AWindowOpenedWhileTheServerIsAwaySaysSoAndListsNothing)
@@ -178,13 +186,12 @@ TEST_P(LockedTest, ARowHeldByAnotherWriterIsNotWrittenAndTheUserIsTold)
     else
         Hold("select budgid from BusiBudget where budgid = 2 for update");
     Click("tbtnConfirm");
-    EXPECT_TRUE(Told(Messages(), "未保存任何数据")) << Texts(Messages());
+    ExpectOneBox("数据库忙，未保存任何数据，请稍后重试。", "");
     Release();
     EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "0"}}));
-    // Once it is let go the same confirm goes through.
+    // The ticks are kept: once it is let go the same click goes through.
+    EXPECT_EQ(Column("chk"), (Ids{"True", "True", "False"}));
     Shown->History.clear();
-    ASSERT_TRUE(Tick(0));
-    ASSERT_TRUE(Tick(1));
     Click("tbtnConfirm");
     EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "1"}}));
     EXPECT_TRUE(Messages().empty()) << Texts(Messages());
@@ -206,10 +213,8 @@ TEST_P(LockedTest, AnUncommittedChangeMakesTheConfirmBusyAndOnceCommittedIsLeftO
     Commit();
 
     Shown->History.clear();
-    ASSERT_TRUE(Tick(0));
-    ASSERT_TRUE(Tick(1));
-    Click("tbtnConfirm");
-    ExpectOneBox("已保存1条，未保存1条。", "2：已被他人修改");
+    Click("tbtnConfirm"); // the ticks kept
+    ExpectOneBox("已保存1条，未保存1条。", "2/在职人员工资：已被他人修改");
     EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "0"}}));
     EXPECT_EQ(Select("select budgmoney from BusiBudget where budgid = 2"),
               (std::vector<std::vector<std::string>>{{"9999999.99"}}));

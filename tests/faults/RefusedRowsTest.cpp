@@ -55,8 +55,8 @@ TEST(RefusedRows, HalvingLeavesOutExactlyTheRefusedRows)
         std::sort(refused.begin(), refused.end());
         std::vector<int> leftOut;
         for (const TLeftOutRow& row : result.LeftOut) {
-            leftOut.push_back(std::stoi(row.Key));
-            EXPECT_NE(row.Reason.find("refused"), std::string::npos) << row.Reason;
+            leftOut.push_back(std::stoi(row.Row.Key.at(0).value_or("")));
+            EXPECT_EQ(row.Reason, "数据库拒绝：refused");
         }
         EXPECT_EQ(leftOut, refused);
         EXPECT_EQ(result.Outcome, TWriteOutcome::Done) << result.Error;

@@ -110,7 +110,7 @@ TTicked TickEverything(TAdoConn& connection, const TWritePath& path)
     TBudgetWriteResult saved;
     saved.Saved = ticked.SavedItems;
     saved.BudgetRows = ticked.SavedRows;
-    saved.LeftOut.push_back({"", ""});
+    saved.LeftOut.push_back({TListedRow{}, ""});
     ticked.SavedMessage = BudgetWriteMessage(saved, path.Action, false).Text;
     return ticked;
 }

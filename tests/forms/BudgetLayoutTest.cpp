@@ -91,7 +91,7 @@ TEST_F(BudgetLayoutTest, AKeyAddedToTheSummarySplitsItsGroupsInTheListTheCountsA
     std::vector<std::string> keys = summary.Keys();
     keys.push_back("pid");
     const TBudgetLayout scratch(summary.Name(), summary.SettingsSection(), summary.Columns(), keys, true,
-                                summary.OrderBy());
+                                summary.OrderBy(), {});
     const TBudgetListedRows listed = List(scratch);
     ASSERT_EQ(listed.Count(), 2);
     const TBudgetSelection both = listed.Selection({0, 1});
