@@ -93,7 +93,35 @@ bool Fill(QSqlDatabase& db, DemoDialect dialect, const DemoSize& size, QString* 
     return true;
 }
 
+// Whether the database has the table BusiBudget, looked up where unqualified names are.
+bool HasBudgetTable(QSqlDatabase& db, DemoDialect dialect, bool* has, QString* error)
+{
+    QSqlQuery query(db);
+    const QString sql = dialect == DemoDialect::PostgreSQL
+                            ? QStringLiteral("SELECT to_regclass('busibudget') IS NOT NULL")
+                            : QStringLiteral("SELECT count(*) > 0 FROM sqlite_master WHERE type = 'table' AND "
+                                             "name = 'BusiBudget' COLLATE NOCASE");
+    if (!query.exec(sql) || !query.next()) {
+        *error = QStringLiteral("cannot look for BusiBudget: %1").arg(query.lastError().text());
+        return false;
+    }
+    *has = query.value(0).toBool();
+    return true;
+}
+
 } // namespace
+
+bool CreateOrUpgradeDemoDatabase(QSqlDatabase& db, const DemoSize& size, bool* upgraded, QString* error)
+{
+    DemoDialect dialect;
+    if (!DemoDialectOfDriver(db.driverName(), &dialect)) {
+        *error = QStringLiteral("the demo database needs SQLite or PostgreSQL, not %1").arg(db.driverName());
+        return false;
+    }
+    if (!HasBudgetTable(db, dialect, upgraded, error))
+        return false;
+    return *upgraded ? UpgradeDemoSchema(db, error) : CreateDemoDatabase(db, size, error);
+}
 
 bool CreateDemoDatabase(QSqlDatabase& db, const DemoSize& size, QString* error)
 {

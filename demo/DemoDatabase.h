@@ -11,6 +11,11 @@
 // SQLite the file is left in the durable journal mode.
 bool CreateDemoDatabase(QSqlDatabase& db, const DemoSize& size, QString* error);
 
+// CreateDemoDatabase on a database without the table BusiBudget; one that has
+// it keeps its rows and is brought up to date with the schema
+// (UpgradeDemoSchema). *upgraded tells which of the two was done.
+bool CreateOrUpgradeDemoDatabase(QSqlDatabase& db, const DemoSize& size, bool* upgraded, QString* error);
+
 // Creates a new SQLite demo database file at path (and its folder). The file
 // appears only once it is complete: it is built beside path and renamed into
 // place. Fails when path exists.

@@ -32,7 +32,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Creates the demo database (units, budget rows, code tables and the view vwBudget).\n"
-        "Give exactly one of --sqlite and --pg. The target must not hold the demo tables yet.\n"
+        "Give exactly one of --sqlite and --pg. A target that holds the demo tables already keeps\n"
+        "its rows and is brought up to date with the schema; --units, --rows and --seed then do nothing.\n"
         "The PostgreSQL string is either keyword form, \"host=H port=P dbname=D user=U password=W\",\n"
         "or ADO form, \"Provider=PostgreSQL;Data Source=H;Port=P;Initial Catalog=D;User ID=U;Password=W\".\n"
         "Leave the password out to have libpq take it from PGPASSWORD or the password file,\n"
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     QString error;
-    bool done = false;
+    bool done = false, upgraded = false;
     QString target;
     if (parser.isSet(QStringLiteral("sqlite"))) {
         target = parser.value(QStringLiteral("sqlite"));
@@ -71,7 +72,8 @@ int main(int argc, char** argv)
             done = CreateDemoDatabaseFile(target, size, &error);
         } else {
             ScopedConnection connection(QStringLiteral("QSQLITE"));
-            done = connection.OpenSqlite(target, &error) && CreateDemoDatabase(connection.Db(), size, &error);
+            done = connection.OpenSqlite(target, &error) &&
+                   CreateOrUpgradeDemoDatabase(connection.Db(), size, &upgraded, &error);
         }
     } else {
         PgConnectionParams params;
@@ -81,11 +83,17 @@ int main(int argc, char** argv)
         }
         target = QStringLiteral("PostgreSQL database %1").arg(params.Database);
         ScopedConnection connection(QStringLiteral("QPSQL"));
-        done = connection.OpenPostgres(params, &error) && CreateDemoDatabase(connection.Db(), size, &error);
+        done = connection.OpenPostgres(params, &error) &&
+               CreateOrUpgradeDemoDatabase(connection.Db(), size, &upgraded, &error);
     }
     if (!done) {
         std::fprintf(stderr, "budget-demo-db: %s\n", qPrintable(error));
         return 1;
+    }
+    if (upgraded) {
+        std::printf("%s holds the demo tables already: its rows are kept and its schema is up to date\n",
+                    qPrintable(target));
+        return 0;
     }
     std::printf("created %s: %d units, %d budget rows of the years %d and %d, seed %d, in %.1f s\n", qPrintable(target),
                 size.Units, size.BudgetRows, DemoYears[0], DemoYears[1], size.Seed, timer.elapsed() / 1000.0);

@@ -1,6 +1,7 @@
 // The demo schema's upgrade list on a database made by an earlier version:
 // the audit table takes the budget row as it is afterwards, every row is kept,
 // and running it again, or on many connections at once, changes nothing more.
+#include "demo/DemoDatabase.h"
 #include "demo/SchemaUpgrades.h"
 #include "tests/demo/DemoTarget.h"
 
@@ -131,6 +132,34 @@ TEST_P(SchemaUpgradeTest, AnAuditTableWithoutReasonGetsTheColumn)
     EXPECT_TRUE(RunSql(db, QStringLiteral("UPDATE BusiBudgetLog SET reason = '录入有误' WHERE logid = 7"), &error))
         << error;
     EXPECT_EQ(Reasons(db), QStringLiteral("录入有误"));
+}
+
+// The generator (budget-demo-db) on a database made by an earlier version
+// upgrades it and keeps its rows; on one without the demo tables it creates them.
+TEST_P(SchemaUpgradeTest, TheGeneratorUpgradesADatabaseThatHoldsTheTables)
+{
+    QSqlDatabase& db = Target->Db();
+    MakeOldSchema(db, GetParam(), OldLog);
+    bool upgraded = false;
+    QString error;
+    ASSERT_TRUE(CreateOrUpgradeDemoDatabase(db, DemoSize{10, 50, 1}, &upgraded, &error)) << error.toStdString();
+    EXPECT_TRUE(upgraded);
+    EXPECT_EQ(LogIds(db), QStringLiteral("5:06,6:06,9:07"));
+    EXPECT_EQ(Reasons(db), QStringLiteral("-,-,-"));
+    QSqlQuery count(db);
+    ASSERT_TRUE(count.exec(QStringLiteral("SELECT count(*) FROM BusiBudget")) && count.next());
+    EXPECT_EQ(count.value(0).toInt(), 0); // nothing generated into it
+
+    std::string why;
+    bool skip = false;
+    std::unique_ptr<DemoTarget> empty = DemoTarget::Open(GetParam(), &why, &skip);
+    ASSERT_TRUE(empty) << why;
+    ASSERT_TRUE(CreateOrUpgradeDemoDatabase(empty->Db(), DemoSize{10, 50, 1}, &upgraded, &error))
+        << error.toStdString();
+    EXPECT_FALSE(upgraded);
+    QSqlQuery created(empty->Db());
+    ASSERT_TRUE(created.exec(QStringLiteral("SELECT count(*) FROM BusiBudget")) && created.next());
+    EXPECT_EQ(created.value(0).toInt(), 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, SchemaUpgradeTest, testing::Values(DemoDialect::SQLite, DemoDialect::PostgreSQL),
