@@ -12,25 +12,8 @@
 
 namespace {
 
-const char* const DetailList = "open TbfrmBudgetConfirm\n"
-                               "choose rgpShowEid 显示全部单位\n"
-                               "select-node top\n"
-                               "click rbtnDetail\n";
-
 class HostExportTest : public THostScriptTest {
 protected:
-    // The budgid of every data row the detail list shows, in order.
-    std::vector<std::string> ShownBudgids()
-    {
-        const THostRun run = Run(DetailList + std::string("write-grid shown.tsv shown\n"));
-        EXPECT_EQ(run.ExitCode, 0) << run.Errors;
-        const std::string grid = ReadText(PathOf("shown.tsv"));
-        std::vector<std::string> ids;
-        for (int line = 1; !TsvField(grid, line, 1).empty(); ++line)
-            if (TsvField(grid, line, 1) != "合计")
-                ids.push_back(TsvField(grid, line, 1));
-        return ids;
-    }
     void SetFileName(const std::string& budgid, const QString& expression)
     {
         Sql(QStringLiteral("update BusiBudget set filename = %1 where budgid = %2")

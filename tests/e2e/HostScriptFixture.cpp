@@ -10,6 +10,11 @@
 #include <fstream>
 #include <sstream>
 
+const char* const THostScriptTest::DetailList = "open TbfrmBudgetConfirm\n"
+                                               "choose rgpShowEid 显示全部单位\n"
+                                               "select-node top\n"
+                                               "click rbtnDetail\n";
+
 void THostScriptTest::SetUp()
 {
     ScopedConnection connection(QStringLiteral("QSQLITE"));
@@ -80,4 +85,17 @@ std::string TsvField(const std::string& text, int line, int column)
     for (int i = 0; i <= column; ++i)
         std::getline(fields, field, '\t');
     return field;
+}
+
+std::vector<std::string> THostScriptTest::ShownBudgids(const QStringList& arguments)
+{
+    const THostRun run = Run(DetailList + std::string("write-grid shown.tsv shown\n"), arguments);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    std::ifstream file(PathOf("shown.tsv").toStdString(), std::ios::binary);
+    const std::string grid((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> ids;
+    for (int line = 1; !TsvField(grid, line, 1).empty(); ++line)
+        if (TsvField(grid, line, 1) != "合计")
+            ids.push_back(TsvField(grid, line, 1));
+    return ids;
 }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <vector>
 
 class THostScriptTest : public testing::Test {
 protected:
@@ -33,6 +34,11 @@ protected:
     // database is passed with --db unless arguments hold --settings or --db.
     // A wrapper (a program and its arguments) starts the host when given.
     THostRun Run(const std::string& script, QStringList arguments = {}, QStringList wrapper = {});
+
+    // The steps that list the detail rows of every unit.
+    static const char* const DetailList;
+    // The budgid of every data row that list shows, in order; arguments as for Run.
+    std::vector<std::string> ShownBudgids(const QStringList& arguments = {});
 
     QTemporaryDir FDir;
 };
