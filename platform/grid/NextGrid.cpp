@@ -455,15 +455,22 @@ int TNextGrid::MeasureTexts(const TNxColumn& column, int first, int last) const
     return widest;
 }
 
-void TNextGrid::MeasureNewRows()
+bool TNextGrid::MeasureNewRows()
 {
     const int rows = DataRowCount();
+    bool widened = false;
     for (int i = 0; i < FColumns.Count() && rows > FMeasuredRows; ++i) {
         TNxColumn& column = *FColumns.Item(i);
-        if (column.FitToText())
-            column.FTextWidth = std::max(column.FTextWidth, MeasureTexts(column, FMeasuredRows, rows));
+        if (!column.FitToText())
+            continue;
+        const int width = MeasureTexts(column, FMeasuredRows, rows);
+        if (width > column.FTextWidth) {
+            column.FTextWidth = width;
+            widened = widened || !column.UserWidth();
+        }
     }
     FMeasuredRows = rows;
+    return widened;
 }
 
 void TNextGrid::MeasureWritten(TNxColumn& column, int store)
@@ -537,11 +544,13 @@ void TNextGrid::Flush()
 {
     unsigned dirty = FDirty;
     FDirty = dNone;
+    // Rows added: the columns that fit their texts take them in, which may widen them.
+    if ((dirty & dStructure) && MeasureNewRows())
+        dirty |= dGeometry;
     TGridView& view = *FImpl->View;
     if (dirty & dLook)
         ApplyLook();
     if (dirty & dStructure) {
-        MeasureNewRows();
         const bool ordered = FSortColumn >= 0 || !FRowOrder.empty() || Filtered() || !FShown->GroupName.empty();
         if (ordered)
             ApplyOrder();

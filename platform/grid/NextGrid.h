@@ -257,8 +257,9 @@ private:
     // or for a column that fits its texts without a width of the user's, what they need.
     int ShownWidth(int index) const;
     // The columns that fit their texts take in the data rows added since the
-    // last time, each text written since into a row taken in, or (again) every row.
-    void MeasureNewRows();
+    // last time (true when one is shown wider), each text written since into a
+    // row taken in, or (again) every row.
+    bool MeasureNewRows();
     void MeasureWritten(TNxColumn& column, int store);
     void MeasureAllRows();
     // What the texts of the rows first to last of the cell store need on screen.
