@@ -4,6 +4,7 @@
 // stopped at some of those points: nothing is half-written, the audit rows
 // match the rows written, and the user is told the matching message. Two
 // writers at once: of the same rows exactly one saves, other rows never wait.
+#include "tests/faults/CommitCutProxy.h"
 #include "tests/faults/WriteFixture.h"
 #include "tests/support/ServerControl.h"
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <regex>
 
 namespace {
 
@@ -129,6 +131,49 @@ INSTANTIATE_TEST_SUITE_P(Paths, PostgresWriteFaults, testing::ValuesIn(AllWriteP
                                  if (c != ' ')
                                      name += c;
                              return name;
+                         });
+
+// The commit reaches the server and its answer never comes back (a relay
+// ends the connection once the server answered): the rows, read again on a new
+// connection, show the write saved, and the user is told what was saved.
+class PostgresCommitAnswerLost : public PostgresWriteFaults {};
+
+TEST_P(PostgresCommitAnswerLost, TheRowsReadBackTellWhatWasSaved)
+{
+    Reset();
+    TBudgetWriteResult passed;
+    const int statements = RunWith(0, [](TAdoConn&) {}, passed);
+    Reset();
+    TCommitCutProxy proxy(Server().Port());
+    ASSERT_NE(proxy.Port(), 0);
+    TAdoConn writer(nullptr);
+    writer.SetConnectionString(std::regex_replace(Server().ConnectionString(), std::regex(";Port=[0-9]+;"),
+                                                  ";Port=" + std::to_string(proxy.Port()) + ";"));
+    writer.Open();
+    int calls = 0;
+    TBudgetStore::SetStatementHook([&] {
+        if (++calls == statements) // the commit's
+            proxy.CutAfterNextCommit();
+    });
+    const TBudgetWriteResult result = RunPath(writer, GetParam(), Ticked);
+    TBudgetStore::SetStatementHook(nullptr);
+    EXPECT_TRUE(proxy.HasCut());
+    EXPECT_EQ(result.Outcome, TWriteOutcome::Done) << result.Error;
+    EXPECT_EQ(BudgetWriteMessage(result, GetParam().Action, false).Text, Ticked.SavedMessage);
+    const TAfterWrite after = ReadBack(Admin, GetParam());
+    EXPECT_EQ(after.Changed, Ticked.SavedRows);
+    EXPECT_EQ(after.AuditRows, after.Changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PostgresCommitAnswerLost,
+                         testing::Values(TWritePath{"", false, TBudgetAction::Confirm, true},
+                                         TWritePath{"", false, TBudgetAction::Withdraw, true},
+                                         TWritePath{"", true, TBudgetAction::Delete, true}),
+                         [](const testing::TestParamInfo<TWritePath>& info) {
+                             return std::string(info.param.Summary ? "Summary" : "Detail") +
+                                    (info.param.Action == TBudgetAction::Confirm    ? "Confirm"
+                                     : info.param.Action == TBudgetAction::Withdraw ? "Withdraw"
+                                                                                    : "Delete");
                          });
 
 // The server stops at the first statement, in the middle and just before
