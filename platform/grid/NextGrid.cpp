@@ -475,6 +475,10 @@ bool TNextGrid::MeasureNewRows()
 
 void TNextGrid::MeasureWritten(TNxColumn& column, int store)
 {
+    if (Updating()) {
+        FMeasuredRows = std::min(FMeasuredRows, store); // taken in again when the bracket closes
+        return;
+    }
     const int width = MeasureTexts(column, store, store + 1);
     if (width <= column.FTextWidth)
         return;
@@ -544,8 +548,9 @@ void TNextGrid::Flush()
 {
     unsigned dirty = FDirty;
     FDirty = dNone;
-    // Rows added: the columns that fit their texts take them in, which may widen them.
-    if ((dirty & dStructure) && MeasureNewRows())
+    // Rows added, however they reach the view: the columns that fit their
+    // texts take them in, which may widen them.
+    if (MeasureNewRows())
         dirty |= dGeometry;
     TGridView& view = *FImpl->View;
     if (dirty & dLook)

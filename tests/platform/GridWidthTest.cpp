@@ -127,6 +127,13 @@ TEST_F(GridWidthTest, CodeColumnWidensToItsLongestTextAsBlocksArriveAndNeverNarr
     View().setFont(big); // measured again in the new font
     EXPECT_GT(View().columnWidth(0), small * 3 / 2);
     ExpectFits("财预〔2025〕197号", true);
+    Grid->AddRow(3000); // and written in an update bracket
+    {
+        TGridUpdate update(*Grid);
+        for (int row = 11; row < 3011; ++row)
+            Grid->SetCells(0, row, row == 2500 ? "财预〔2025〕197号-第二批" : "1");
+    }
+    ExpectFits("财预〔2025〕197号-第二批", true);
 }
 
 TEST_F(GridWidthTest, UserWidthsWinOverTheTexts)
