@@ -109,9 +109,11 @@ void TbfrmBudgetConfirm::tbtnExportClick(TObject*)
         TBudgetWriteProgress progress(MessageStrip, {tblChildMain, pnlLeft, pnlTopMessage, ngdBudget});
         result = ExportGrid(*ngdBudget, path, sheet, progress.Callback());
     }
-    std::string written = "已导出" + CountText(ngdBudget->ShownDataRowCount()) + "行：" + path;
+    // Cut cells are told beside the count, ahead of a path that may not fit the strip.
+    std::string written = "已导出" + CountText(ngdBudget->ShownDataRowCount()) + "行";
     if (result.CutTexts > 0)
         written += "（" + CountText(result.CutTexts) + "个单元格超过" + CountText(CellTextLimit) + "个字符，已截断）";
+    written += "：" + path;
     TellOutcome(MessageStrip, result.Outcome, written, "已取消导出。", "导出失败：" + result.Error);
 }
 

@@ -29,12 +29,12 @@ protected:
         return python.readAllStandardOutput().toStdString();
     }
     // Exports the detail list of rows rows to file through command; the strip
-    // then reads "已导出N行：PATH" and after it note.
+    // then reads "已导出N行NOTE：PATH".
     THostRun Export(const char* command, const char* file, size_t rows, const std::string& note = {})
     {
         return Run(DetailList + std::string("answer-file ") + file + "\nclick " + command +
-                   "\nexpect-text MessageStrip 已导出" + std::to_string(rows) + "行：" + PathOf(file).toStdString() +
-                   note + "\n");
+                   "\nexpect-text MessageStrip 已导出" + std::to_string(rows) + "行" + note + "：" +
+                   PathOf(file).toStdString() + "\n");
     }
 };
 
