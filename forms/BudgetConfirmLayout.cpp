@@ -116,6 +116,7 @@ void TbfrmBudgetConfirm::CreateCommands()
     ToolButton5->SetParent(tblChildMain);
     tbtnExport = NewButton(this, tblChildMain, "tbtnExport", " 导出 ", "导出", biExport, true);
     tbtnPrint = NewButton(this, tblChildMain, "tbtnPrint", " 打印 ", "打印", biPrint, true);
+    tbtnRevert = NewButton(this, tblChildMain, "tbtnRevert", " 还原 ", "还原", biRevert, true);
 
     mnuChildMain->SetImages(ImageList2);
     mnuShowUT = NewItem(this, mitemOption, "mnuShowUT", "显示/关闭单位树", 0, -1, true);
@@ -137,6 +138,7 @@ void TbfrmBudgetConfirm::CreateCommands()
     N6 = NewItem(this, mitemDataVind, "N6", "-", 0, -1, true);
     mnuExport = NewItem(this, mitemDataVind, "mnuExport", "导出", 0, biExport, true);
     mnuPrint = NewItem(this, mitemDataVind, "mnuPrint", "打印", 0, biPrint, true);
+    mnuRevert = NewItem(this, mitemDataVind, "mnuRevert", "还原", 0, biRevert, true);
 }
 
 void TbfrmBudgetConfirm::CreateLeftPane()
@@ -257,6 +259,8 @@ void TbfrmBudgetConfirm::BindEvents()
     mnuExport->OnClick = [this](TObject* sender) { tbtnExportClick(sender); };
     tbtnPrint->OnClick = [this](TObject* sender) { tbtnPrintClick(sender); };
     mnuPrint->OnClick = [this](TObject* sender) { tbtnPrintClick(sender); };
+    tbtnRevert->OnClick = [this](TObject* sender) { tbtnRevertClick(sender); };
+    mnuRevert->OnClick = [this](TObject* sender) { tbtnRevertClick(sender); };
     // The menu's confirm and withdraw do what the tool buttons do.
     mnuCheck->OnClick = [this](TObject* sender) { tbtnConfirmClick(sender); };
     mnuCancel->OnClick = [this](TObject* sender) { tbtnCancelClick(sender); };

@@ -15,6 +15,7 @@ void FillCommandImages(TImageList* images)
     images->AddStock(siConfirm);
     images->AddStock(siExport);
     images->AddStock(siPrint);
+    images->AddStock(siUndo);
 }
 
 void FillUnitImages(TImageList* images)

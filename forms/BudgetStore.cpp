@@ -119,9 +119,14 @@ public:
         : FConnection(connection), FDialect(DialectOf(connection)), FLayout(*selection.Layout),
           FSelection(selection), FWriter(store.FWriter), FNewStatus(std::move(newStatus)),
           FReason(std::move(reason)), FWhole(FNewStatus == SDeletedStatus), FProgress(progress),
-          FChunkItems(store.ChunkItems)
+          FChunkItems(store.ChunkItems),
+          FCapture(!FWhole && !selection.Filter.StatusCode().empty()),
+          FChanges(selection.Filter.Year, FNewStatus, selection.Filter.StatusCode())
     {
     }
+
+    // The budget rows written so far, when the selection was listed with a status.
+    const TBudgetChanges& Changes() const { return FChanges; }
 
     TBudgetWriteResult Run()
     {
@@ -355,15 +360,21 @@ private:
     {
         const TBudgetSql condition = FLayout.RowsCondition(FDialect, FSelection.Filter, Keys(items), !FWhole);
         TBudgetSql statement;
+        TBudgetChanges changed;
         try {
             TSavepoint savepoint(*FConnection);
             if (FAudit) {
                 statement = LogInsert(FNewStatus, FWriter, condition, FReason);
                 RunStatement(FConnection, statement);
             }
+            if (FCapture) {
+                statement = ChangedRowsQuery(condition);
+                ReadRows(FConnection, statement, [&](TRowCursor& row) { changed.Read(row); });
+            }
             statement = FWhole ? RowsDelete(condition) : StatusUpdate(FNewStatus, condition);
             RunStatement(FConnection, statement);
             savepoint.Release();
+            FChanges.Add(changed);
         } catch (const EDatabaseError& refused) {
             // The savepoint, gone with the try block, has asked the engine first.
             if (!refused.Refused() || !FConnection->EngineInTransaction())
@@ -388,19 +399,42 @@ private:
     int FChunkItems;
     bool FAudit = false;
     std::vector<std::vector<int>> FWritten; // the items written, by statement
+    bool FCapture;           // the rows' former status is the listed one: keep what is written
+    TBudgetChanges FChanges; // the budget rows written
 };
 
 TBudgetWriteResult TBudgetStore::SetStatus(TAdoConn* connection, const TBudgetSelection& selection,
                                            const std::string& status, const TBudgetProgress& progress,
                                            const std::string& reason)
 {
-    return TStoreRun(*this, connection, selection, status, progress, reason).Run();
+    TStoreRun run(*this, connection, selection, status, progress, reason);
+    const TBudgetWriteResult result = run.Run();
+    Remember(result, run.Changes());
+    return result;
 }
 
 TBudgetWriteResult TBudgetStore::Delete(TAdoConn* connection, const TBudgetSelection& selection,
                                         const TBudgetProgress& progress)
 {
-    return TStoreRun(*this, connection, selection, SDeletedStatus, progress).Run();
+    const TBudgetWriteResult result = TStoreRun(*this, connection, selection, SDeletedStatus, progress).Run();
+    Remember(result, {});
+    return result;
+}
+
+TBudgetWriteResult TBudgetStore::Revert(TAdoConn* connection, const TBudgetProgress& progress)
+{
+    const TBudgetSelection rows = FLastChanges.Selection();
+    const TBudgetWriteResult result = TStoreRun(*this, connection, rows, FLastChanges.Former(), progress).Run();
+    Remember(result, {});
+    return result;
+}
+
+void TBudgetStore::Remember(const TBudgetWriteResult& result, const TBudgetChanges& changes)
+{
+    if (result.Outcome == TWriteOutcome::Done)
+        FLastChanges = changes;
+    else if (result.Outcome == TWriteOutcome::OutcomeUnknown)
+        FLastChanges = {};
 }
 
 void TBudgetStore::SetStatementHook(std::function<void()> hook)

@@ -19,6 +19,7 @@
 // connection goes while the commit is on its way, the rows are read again to
 // tell whether it was saved.
 
+#include "forms/BudgetChanges.h"
 #include "forms/BudgetListedRows.h"
 #include "forms/BudgetWriteSql.h"
 
@@ -76,6 +77,18 @@ public:
     TBudgetWriteResult Delete(TAdoConn* connection, const TBudgetSelection& selection,
                               const TBudgetProgress& progress);
 
+    // The budget rows the latest confirm or withdraw of this store changed, as
+    // it wrote them (a write of a selection listed with a status). A write
+    // that was saved replaces them (a delete or a revert with none); one that
+    // saved nothing keeps them; one whose outcome is unknown drops them.
+    const TBudgetChanges& LastChanges() const { return FLastChanges; }
+    // Sets those rows back to their former status where they still have the
+    // written one and their amounts, in one transaction, audited; a row
+    // changed since is left out as SChangedByOthers.
+    TBudgetWriteResult Revert(TAdoConn* connection, const TBudgetProgress& progress);
+    // Drops the latest changes: nothing to revert.
+    void ForgetChanges() { FLastChanges = {}; }
+
     // At most this many ticked rows per statement; 0: as many as the dialect
     // binds. The fault tests lower it to cross chunks on a small fixture.
     int ChunkItems = 0;
@@ -91,7 +104,9 @@ private:
     friend class TStoreRun;
     // Whether the probe runs, remembered per connection once the database answered.
     static bool Probe(TAdoConn* connection, const TBudgetSql& probe, std::map<TAdoConn*, bool>& known);
+    void Remember(const TBudgetWriteResult& result, const TBudgetChanges& changes);
 
     TBudgetWriter FWriter;
+    TBudgetChanges FLastChanges;
     std::map<TAdoConn*, bool> FHasLog, FHasReason;
 };

@@ -25,7 +25,10 @@ std::string WrittenText(TBudgetAction action, int rows)
 {
     if (rows == 0)
         return SNothingSaved;
-    const char* verb = action == TBudgetAction::Confirm ? "已确认" : action == TBudgetAction::Withdraw ? "已撤销" : "已删除";
+    const char* verb = action == TBudgetAction::Confirm    ? "已确认"
+                       : action == TBudgetAction::Withdraw ? "已撤销"
+                       : action == TBudgetAction::Revert   ? "已还原"
+                                                           : "已删除";
     return verb + std::to_string(rows) + "条";
 }
 

@@ -8,7 +8,7 @@
 
 class TMessageStrip;
 
-enum class TBudgetAction { Confirm, Withdraw, Delete };
+enum class TBudgetAction { Confirm, Withdraw, Delete, Revert };
 
 // The texts of one outcome; Caption empty when no box is due.
 struct TBudgetWriteMessage {

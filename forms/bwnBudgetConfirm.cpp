@@ -164,6 +164,8 @@ void TbfrmBudgetConfirm::FormClose(TObject* sender, TCloseAction& action)
     if (FFirstPrefix) // a tree that never gave its first selection leaves the kept view as it is
         FMemory->SaveView(FContext.UnitCode, CurrentView(), *ngdBudget);
     FMemory->Save();
+    if (FStore)
+        FStore->ForgetChanges();
     ReleaseGridManager();
     FBudgetManage.reset();
 }
@@ -187,6 +189,9 @@ void TbfrmBudgetConfirm::UpdateButtons()
     }
     mnuCheck->SetEnabled(tbtnConfirm->Enabled());
     mnuCancel->SetEnabled(tbtnCancel->Enabled());
+    // Until the next write, whatever is listed meanwhile.
+    tbtnRevert->SetEnabled(FStore && FStore->LastChanges().Count() > 0);
+    mnuRevert->SetEnabled(tbtnRevert->Enabled());
 }
 
 // Filters.

@@ -59,6 +59,7 @@ public:
     TToolButton* ToolButton5;
     TToolButton* tbtnExport;
     TToolButton* tbtnPrint;
+    TToolButton* tbtnRevert; // sets back what this window's latest confirm or withdraw changed
     TMenuItem* mnuShowUT;
     TMenuItem* mnuShowHistory; // shows and hides pnlHistory
     TMenuItem* N1;
@@ -70,6 +71,7 @@ public:
     TMenuItem* N6;
     TMenuItem* mnuExport;
     TMenuItem* mnuPrint;
+    TMenuItem* mnuRevert;
     TPanel* Panel1;
     TSpeedButton* sbtnHindUT;
     TPanel* Panel2;
@@ -137,6 +139,8 @@ public:
     // Save the list as shown to .xlsx or .csv; print it as a sheet to sign, or to PDF.
     void tbtnExportClick(TObject* sender);
     void tbtnPrintClick(TObject* sender);
+    // After a question naming the count, sets the rows of the latest confirm or withdraw back.
+    void tbtnRevertClick(TObject* sender);
     // The list shows what the search box, the column filters and the subtotal choice leave.
     void edtFindChange(TObject* sender);
     void cobSubtotalChange(TObject* sender);

@@ -32,6 +32,7 @@ QStyle::StandardPixmap StandardPixmapOf(TStockIcon icon)
     case siRefresh: return QStyle::SP_BrowserReload;
     case siExport: return QStyle::SP_DialogSaveButton;
     case siPrint: return QStyle::SP_FileDialogContentsView;
+    case siUndo: return QStyle::SP_ArrowBack;
     default: return QStyle::SP_CustomBase;
     }
 }

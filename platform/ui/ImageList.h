@@ -24,6 +24,7 @@ enum TStockIcon {
     siBlank,
     siExport,
     siPrint,
+    siUndo,
 };
 
 // The picture of a stock icon (for the platform's controls).

@@ -1,0 +1,31 @@
+// The window's 还原: the rows of its latest confirm or withdraw set back.
+#include "forms/bwnBudgetConfirm.h"
+
+#include "forms/BudgetMessages.h"
+#include "forms/BudgetWriteReport.h"
+
+#include "platform/core/Exception.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Globals.h"
+
+namespace {
+
+const char* const SAskRevertConfirm = "将上次确认的%d条预算指标还原为未确认？";
+const char* const SAskRevertWithdraw = "将上次撤销的%d条预算指标还原为已确认？";
+
+} // namespace
+
+void TbfrmBudgetConfirm::tbtnRevertClick(TObject*)
+{
+    if (FWriting || !FStore || FStore->LastChanges().Count() == 0)
+        return;
+    const TBudgetChanges& changes = FStore->LastChanges();
+    const std::string question =
+        Format(changes.Written() == "1" ? SAskRevertConfirm : SAskRevertWithdraw, {changes.Count()});
+    if (Application->MessageBox(question, SConfirmCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    const TBudgetWriteResult result = RunWrite([&](TAdoConn* connection, const TBudgetProgress& progress) {
+        return FStore->Revert(connection, progress);
+    });
+    ShowBudgetWriteMessage(BudgetWriteMessage(result, TBudgetAction::Revert, false), MessageStrip);
+}
