@@ -50,15 +50,14 @@ protected:
         Admin.SetConnectionString(Server().ConnectionString());
     }
 
-    // The fixture anew in an empty schema.
+    // The fixture anew in an empty schema, its rows ticked (for a revert, confirmed).
     void Reset()
     {
         Exec(Admin, "drop schema if exists public cascade");
         Exec(Admin, "create schema public");
         for (const std::string& statement : FixtureStatements(TFixtureEngine::PostgreSQL, GetParam()))
             Exec(Admin, statement);
-        if (Ticked.Selection.Rows.empty())
-            Ticked = TickEverything(Admin, GetParam());
+        Ticked = TickEverything(Admin, GetParam());
     }
 
     // Runs the path; at the hook's nth call the action runs. Returns the hook's calls.

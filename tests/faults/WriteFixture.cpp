@@ -9,7 +9,26 @@ namespace {
 
 const char* NewStatus(const TWritePath& path)
 {
-    return path.Action == TBudgetAction::Confirm ? "1" : path.Action == TBudgetAction::Withdraw ? "0" : "";
+    switch (path.Action) {
+    case TBudgetAction::Confirm: return "1";
+    case TBudgetAction::Withdraw:
+    case TBudgetAction::Revert: return "0";
+    case TBudgetAction::Delete: break;
+    }
+    return "deleted";
+}
+
+// The row whose change the fixture's trigger refuses.
+int RefusedId(const TWritePath& path)
+{
+    return path.Action == TBudgetAction::Revert ? 8 : 7;
+}
+
+TBudgetStore NewStore()
+{
+    TBudgetStore store(TBudgetWriter{"06", "tester", "faults"});
+    store.ChunkItems = ChunkItems;
+    return store;
 }
 
 const char* ListedStatus(const TWritePath& path)
@@ -32,7 +51,8 @@ std::vector<TWritePath> AllWritePaths()
 {
     std::vector<TWritePath> paths;
     for (bool summary : {false, true})
-        for (TBudgetAction action : {TBudgetAction::Confirm, TBudgetAction::Withdraw, TBudgetAction::Delete})
+        for (TBudgetAction action :
+             {TBudgetAction::Confirm, TBudgetAction::Withdraw, TBudgetAction::Delete, TBudgetAction::Revert})
             for (bool audit : {true, false})
                 paths.push_back({"", summary, action, audit});
     return paths;
@@ -42,6 +62,7 @@ std::string PathName(const TWritePath& path)
 {
     const char* action = path.Action == TBudgetAction::Confirm    ? "confirm"
                          : path.Action == TBudgetAction::Withdraw ? "withdraw"
+                         : path.Action == TBudgetAction::Revert   ? "revert"
                                                                   : "delete";
     return std::string(path.Summary ? "summary " : "detail ") + action + (path.Audit ? " with audit" : " without audit");
 }
@@ -65,15 +86,23 @@ std::vector<std::string> FixtureStatements(TFixtureEngine engine, const TWritePa
     statements.push_back("insert into BusiBudget (budgid, datayear, BType, btypechild, deptclass, eid, mid, bid, iid, "
                          "bkid, ipid, pid, ekid, burid, duemoney, budgmoney, balamoney, status, issecret) values " +
                          rows);
+    // A revert's confirm passes row 8; setting it back is refused.
+    const bool revert = path.Action == TBudgetAction::Revert;
     if (engine == TFixtureEngine::SQLite) {
         for (const char* change : {"update", "delete"})
             statements.push_back(std::string("create trigger refuse_") + change + " before " + change +
                                  " on BusiBudget when old.budgid = 7 begin select raise(abort, 'refused'); end");
+        if (revert)
+            statements.push_back("create trigger refuse_revert before update on BusiBudget when old.budgid = 8 and "
+                                 "new.status = '0' begin select raise(abort, 'refused'); end");
     } else {
         statements.push_back("create or replace function refuse_row() returns trigger language plpgsql as "
                              "$$ begin raise exception 'refused'; end $$");
         statements.push_back("create trigger refuse_7 before update or delete on BusiBudget for each row "
                              "when (old.budgid = 7) execute function refuse_row()");
+        if (revert)
+            statements.push_back("create trigger refuse_revert before update on BusiBudget for each row "
+                                 "when (old.budgid = 8 and new.status = '0') execute function refuse_row()");
     }
     return statements;
 }
@@ -107,6 +136,11 @@ TTicked TickEverything(TAdoConn& connection, const TWritePath& path)
             leftOut += row.Rows;
         else
             ticked.SavedItems += 1, ticked.SavedRows += row.Rows;
+    if (path.Action == TBudgetAction::Revert) {
+        ticked.Confirmed = NewStore();
+        const TBudgetWriteResult confirmed = ticked.Confirmed->SetStatus(&connection, ticked.Selection, "1", nullptr);
+        ticked.SavedItems = ticked.SavedRows = confirmed.BudgetRows - 1;
+    }
     TBudgetWriteResult saved;
     saved.Saved = ticked.SavedItems;
     saved.BudgetRows = ticked.SavedRows;
@@ -117,8 +151,11 @@ TTicked TickEverything(TAdoConn& connection, const TWritePath& path)
 
 TBudgetWriteResult RunPath(TAdoConn& connection, const TWritePath& path, const TTicked& ticked)
 {
-    TBudgetStore store(TBudgetWriter{"06", "tester", "faults"});
-    store.ChunkItems = ChunkItems;
+    if (path.Action == TBudgetAction::Revert) {
+        TBudgetStore store = *ticked.Confirmed;
+        return store.Revert(&connection, nullptr);
+    }
+    TBudgetStore store = NewStore();
     if (path.Action == TBudgetAction::Delete)
         return store.Delete(&connection, ticked.Selection, nullptr);
     return store.SetStatus(&connection, ticked.Selection, NewStatus(path), nullptr);
@@ -127,15 +164,21 @@ TBudgetWriteResult RunPath(TAdoConn& connection, const TWritePath& path, const T
 TAfterWrite ReadBack(TAdoConn& connection, const TWritePath& path)
 {
     TAfterWrite after;
+    const std::string status = NewStatus(path);
     if (path.Action == TBudgetAction::Delete)
         after.Changed = FixtureRows - Scalar(connection, "select count(*) from BusiBudget");
     else
-        after.Changed =
-            Scalar(connection, std::string("select count(*) from BusiBudget where status = '") + NewStatus(path) + "'");
-    after.Refused = 1 - Scalar(connection, std::string("select count(*) from BusiBudget where budgid = 7 and status = '") +
-                                               ListedStatus(path) + "'");
+        after.Changed = Scalar(connection, "select count(*) from BusiBudget where status = '" + status + "'");
+    // A revert's rows were all unconfirmed before its confirm; the rows that
+    // refused it (budgid 7, in the summary its group of item code 2) still are.
+    if (path.Action == TBudgetAction::Revert)
+        after.Changed -= Scalar(connection, std::string("select count(*) from BusiBudget where ") +
+                                                (path.Summary ? "iid = '2'" : "budgid = 7"));
+    const std::string refusedStatus = path.Action == TBudgetAction::Revert ? "1" : ListedStatus(path);
+    after.Refused = 1 - Scalar(connection, "select count(*) from BusiBudget where budgid = " +
+                                               std::to_string(RefusedId(path)) + " and status = '" + refusedStatus + "'");
     if (path.Audit)
-        after.AuditRows = Scalar(connection, "select count(*) from BusiBudgetLog");
+        after.AuditRows = Scalar(connection, "select count(*) from BusiBudgetLog where newstatus = '" + status + "'");
     return after;
 }
 

@@ -3,7 +3,8 @@
 // 2025 in two units and eight summary groups of five, one row (budgid 7) that
 // a trigger refuses to change, and the write paths of the budget store over
 // them with the chunk size lowered, so that a write crosses chunks and the
-// savepoint split.
+// savepoint split. A revert sets back a confirm of every row; a trigger
+// refuses to set back budgid 8.
 
 #include "forms/BudgetListedRows.h"
 #include "forms/BudgetStore.h"
@@ -11,6 +12,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,8 @@ struct TWritePath {
     bool Audit; // with BusiBudgetLog
 };
 
-// Every write path: detail and summary, confirm, withdraw and delete, with and without the audit table.
+// Every write path: detail and summary, confirm, withdraw, delete and the
+// revert of a confirm, with and without the audit table.
 std::vector<TWritePath> AllWritePaths();
 std::string PathName(const TWritePath& path);
 
@@ -37,12 +40,14 @@ constexpr int ChunkItems = 2;
 std::vector<std::string> FixtureStatements(TFixtureEngine engine, const TWritePath& path);
 
 // Every row the path's list shows, ticked, and what a write of them saves:
-// all but the listed row of budgid 7.
+// all but the listed row of budgid 7. For a revert the rows are confirmed
+// here, and what it saves is every row confirmed but budgid 8.
 struct TTicked {
     TBudgetSelection Selection;
     int SavedItems = 0;
     int SavedRows = 0;
     std::string SavedMessage; // what the user is told then
+    std::optional<TBudgetStore> Confirmed; // a revert's: the store that confirmed them
 };
 TTicked TickEverything(TAdoConn& connection, const TWritePath& path);
 
@@ -51,8 +56,8 @@ TBudgetWriteResult RunPath(TAdoConn& connection, const TWritePath& path, const T
 
 // What the database holds after a write of the path.
 struct TAfterWrite {
-    int Changed = 0;   // budget rows with the path's new status (deleted ones for a delete)
+    int Changed = 0;   // budget rows with the path's new status (deleted ones for a delete, set back ones for a revert)
     int Refused = 0;   // the refused row changed: never
-    int AuditRows = 0; // 0 without the table
+    int AuditRows = 0; // with the path's new status; 0 without the table
 };
 TAfterWrite ReadBack(TAdoConn& connection, const TWritePath& path);

@@ -92,6 +92,9 @@ TEST_P(AllocationFaults, NothingIsHalfWrittenWhereverMemoryRunsOut)
             // Saved all the same: the engine made good the failed allocation.
             ASSERT_EQ(CreateSqliteFile(file + ".new", FixtureStatements(TFixtureEngine::SQLite, path)), "");
             CopySqliteFile(file + ".new", file);
+            TAdoConn lister(nullptr);
+            lister.SetConnectionString("Provider=SQLite;Data Source=" + file);
+            ticked = TickEverything(lister, path); // a revert's confirm again
             continue;
         }
         ASSERT_EQ(after.Changed, 0) << "N=" << n;
