@@ -3,6 +3,7 @@
 
 #include "platform/core/SystemInfo.h"
 #include "platform/grid/NextGrid.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panel.h"
 
@@ -80,6 +81,29 @@ TEST_P(BudgetHistoryTest, ShowsTheSelectedRowsAuditRowsNewestFirst)
 
     show->Click();
     EXPECT_FALSE(Get<TPanel>("pnlHistory")->Visible());
+}
+
+// A withdraw's reason and a revert, as the pane shows them.
+TEST_P(BudgetHistoryTest, ShowsAWithdrawsReasonAndARevert)
+{
+    AddStandardUnits();
+    AddBudgets({{1, "320001001"}});
+    ASSERT_NE(Open(), nullptr);
+    Get<TMenuItem>("mnuShowHistory")->Click();
+    Choose("rbtnDetail");
+    ASSERT_TRUE(Tick(0));
+    Click("tbtnConfirm");
+    Choose("rbtnOK");
+    Get<TEdit>("edtReason")->SetText("退回重报");
+    ASSERT_TRUE(Tick(0));
+    Click("tbtnCancel");
+    Shown->Answers.push_back(IDYES);
+    Click("tbtnRevert");
+    ASSERT_EQ(Rows(), 2); // the row, confirmed again, and the totals row
+    Grid()->SelectRow(0);
+    Rest(400);
+    EXPECT_EQ(History(), (Lines{"1|未确认|已确认" + Who(), "1|已确认|未确认" + Who() + "退回重报",
+                                "1|未确认|已确认" + Who()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, BudgetHistoryTest, WINDOW_BACKENDS);
