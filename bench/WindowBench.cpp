@@ -15,8 +15,12 @@
 // summary group of the top node) are each measured beside their floor: the
 // same statements, as the window builds them, straight through sqlite3 or
 // libpq in one transaction, and the refresh's queries read to their end.
+//
+// One budget row's history read on an audit table of 1,000,000 rows (in the
+// detail refresh's database) beside the same SELECT through the C library.
 
 #include "bench/DirectSql.h"
+#include "bench/HistoryRead.h"
 #include "data/SqlDialect.h"
 #include "data/untAdoConn.h"
 #include "demo/Connection.h"
@@ -73,6 +77,7 @@ const DemoSize TicksSize{10, 4000, 1};
 struct TFigures {
     double Open = 0, OpenSmall = 0, Detail = 0, DetailAlone = 0, Ticks = 0, TicksSmall = 0;
     double Summary = 0, SummaryFloor = 0, SummaryBound = 0, FirstScreen = 0, FirstScreenFloor = 0;
+    double History = 0, HistoryFloor = 0;
     int DetailRows = 0, MillionRows = 0;
 };
 
@@ -85,6 +90,7 @@ struct TBackend {
     std::string MillionConnection; // --million: every row listed under the top node
     QString MillionPath;
     QString WidePath;            // SQLite
+    PgConnectionParams WidePg;   // PostgreSQL
     QString Driver;              // for resetting rows beside the host
     PgConnectionParams Pg;
     QString SqlitePath;
@@ -752,6 +758,24 @@ std::string CopyMillionSqlite(TBackend& backend, const QTemporaryDir& dir)
     return "Provider=SQLite;Data Source=" + backend.MillionPath.toStdString();
 }
 
+// The wide database's audit table filled for the history read.
+bool FillWideAuditTable(const TBackend& backend)
+{
+    ScopedConnection connection(backend.Driver);
+    QString error;
+    const bool sqlite = backend.Driver == QLatin1String("QSQLITE");
+    const bool open = sqlite ? connection.OpenSqlite(backend.WidePath, &error) : connection.OpenPostgres(backend.WidePg, &error);
+    QElapsedTimer timer;
+    timer.start();
+    if (!open || !FillAuditTable(connection.Db(), sqlite, WideSize.BudgetRows, &error)) {
+        std::fprintf(stderr, "bench_window: %s\n", error.toStdString().c_str());
+        return false;
+    }
+    std::fprintf(stderr, "bench_window: %d audit rows generated on %s in %.1f s\n", HistoryAuditRows,
+                 backend.Name.c_str(), timer.elapsed() / 1000.0);
+    return true;
+}
+
 bool PrepareSqlite(TBackend& backend, const QTemporaryDir& dir)
 {
     backend.Name = "SQLite";
@@ -765,7 +789,8 @@ bool PrepareSqlite(TBackend& backend, const QTemporaryDir& dir)
     if (!MillionSource.isEmpty())
         backend.MillionConnection = CopyMillionSqlite(backend, dir);
     return !backend.HostConnection.empty() && !backend.SmallConnection.empty() && !backend.WideConnection.empty() &&
-           !backend.TicksConnection.empty() && (MillionSource.isEmpty() || !backend.MillionConnection.empty());
+           !backend.TicksConnection.empty() && (MillionSource.isEmpty() || !backend.MillionConnection.empty()) &&
+           FillWideAuditTable(backend);
 }
 
 // A fresh database of that name and size on the server; its host connection string.
@@ -817,7 +842,23 @@ bool PreparePostgres(TBackend& backend, const QString& server)
     backend.HostConnection = CreatePostgres(admin, server, QStringLiteral("budget_bench"), BenchSize);
     backend.SmallConnection = CreatePostgres(admin, server, QStringLiteral("budget_bench_small"), SmallSize);
     backend.WideConnection = CreatePostgres(admin, server, QStringLiteral("budget_bench_wide"), WideSize, true);
-    return !backend.HostConnection.empty() && !backend.SmallConnection.empty() && !backend.WideConnection.empty();
+    backend.WidePg = admin;
+    backend.WidePg.Database = QStringLiteral("budget_bench_wide");
+    return !backend.HostConnection.empty() && !backend.SmallConnection.empty() && !backend.WideConnection.empty() &&
+           FillWideAuditTable(backend);
+}
+
+void HistoryWindow(benchmark::State& state, TBackend* backend)
+{
+    HistoryReadWindow(state, backend->WideConnection, backend->Figures.History);
+}
+
+void HistoryFloor(benchmark::State& state, TBackend* backend)
+{
+    std::unique_ptr<TDirectSql> direct = backend->Driver == QLatin1String("QSQLITE")
+                                             ? OpenDirectSqlite(backend->WidePath.toStdString())
+                                             : OpenDirectPostgres(backend->WidePg);
+    HistoryReadFloor(state, *direct, HistoryReadStatement(backend->WideConnection), backend->Figures.HistoryFloor);
 }
 
 void Register(TBackend* backend)
@@ -833,6 +874,10 @@ void Register(TBackend* backend)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark((prefix + "SummaryRefresh").c_str(), Refresh, backend, "rbtnSum", "rbtnDetail")
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RegisterBenchmark((prefix + "HistoryRead").c_str(), HistoryWindow, backend)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+    benchmark::RegisterBenchmark((prefix + "HistoryReadFloor").c_str(), HistoryFloor, backend)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
     if (!backend->TicksConnection.empty()) {
         benchmark::RegisterBenchmark((prefix + "Ticks10000On100000Rows").c_str(), Ticks, backend, false)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -927,6 +972,7 @@ int main(int argc, char** argv)
             std::printf("  (lower bound, grouped over BusiBudget: %.1f ms, ratio %.2f)\n", f.SummaryBound,
                         f.Summary / f.SummaryBound);
         line("detail first screen 1000000", f.FirstScreen, f.FirstScreenFloor);
+        line("history read 1000000", f.History, f.HistoryFloor);
         if (f.MillionRows > 0)
             std::printf("  (the 1000000 figures list %d budget rows; the grid fill %d rows; the open is on %d units "
                         "beside %d)\n",
