@@ -30,6 +30,7 @@
 #include "host/HostFrame.h"
 #include "host/ScriptPresenter.h"
 #include "host/ScriptRunner.h"
+#include "forms/BudgetChanges.h"
 #include "forms/BudgetLayout.h"
 #include "forms/BudgetWriteSql.h"
 #include "platform/db/ConnectionString.h"
@@ -529,7 +530,8 @@ TWriteStatements ConfirmStatements(const TSqlDialect& dialect, const TBudgetLayo
     const TBudgetFilter filter = TopNodeFilter(true);
     const TBudgetSql rows = layout.RowsCondition(dialect, filter, keys, true);
     const TBudgetWriter writer{"06", OsUserName(), MachineName()};
-    return {{layout.RowsNow(dialect, filter, keys), LogInsert("1", writer, rows, ""), StatusUpdate("1", rows)},
+    return {{layout.RowsNow(dialect, filter, keys), LogInsert("1", writer, rows, ""), ChangedRowsQuery(rows),
+             StatusUpdate("1", rows)},
             {layout.ListQuery(dialect, filter)}};
 }
 

@@ -39,9 +39,9 @@ TEST_P(BudgetWindowShowTest, CommandsCarryTheirCaptionsImagesAndVisibility)
                    {"ToolButton4", "", "", -1, true},       {"tbtnColse", " 退出 ", "退出", 2, true},
                    // added after the window's own buttons
                    {"ToolButton5", "", "", -1, true},       {"tbtnExport", " 导出 ", "导出", 9, true},
-                   {"tbtnPrint", " 打印 ", "打印", 10, true}};
-    ASSERT_EQ(bar->ButtonCount(), 9);
-    for (int i = 0; i < 9; ++i) {
+                   {"tbtnPrint", " 打印 ", "打印", 10, true},        {"tbtnRevert", " 还原 ", "还原", 11, true}};
+    ASSERT_EQ(bar->ButtonCount(), 10);
+    for (int i = 0; i < 10; ++i) {
         TToolButton* button = bar->Buttons(i);
         EXPECT_EQ(button->Name(), buttons[i].Name);
         EXPECT_EQ(button->Caption(), buttons[i].Caption) << buttons[i].Name;
@@ -66,7 +66,8 @@ TEST_P(BudgetWindowShowTest, CommandsCarryTheirCaptionsImagesAndVisibility)
                  {"mitemDataVind", "mnuDel", "删除", ShortCut('D', ssCtrl), 1, false},
                  {"mitemDataVind", "N6", "-", 0, -1, true},
                  {"mitemDataVind", "mnuExport", "导出", 0, 9, true},
-                 {"mitemDataVind", "mnuPrint", "打印", 0, 10, true}};
+                 {"mitemDataVind", "mnuPrint", "打印", 0, 10, true},
+                 {"mitemDataVind", "mnuRevert", "还原", 0, 11, true}};
     for (const auto& expected : items) {
         auto* item = Get<TMenuItem>(expected.Name);
         ASSERT_NE(item, nullptr);
@@ -76,6 +77,8 @@ TEST_P(BudgetWindowShowTest, CommandsCarryTheirCaptionsImagesAndVisibility)
         EXPECT_EQ(item->ImageIndex(), expected.Image) << expected.Name;
         EXPECT_EQ(item->Visible(), expected.Visible) << expected.Name;
     }
+    EXPECT_EQ(Get<TMenuItem>("mnuRevert")->Parent()->IndexOf(Get<TMenuItem>("mnuRevert")),
+              Get<TMenuItem>("mnuPrint")->Parent()->IndexOf(Get<TMenuItem>("mnuPrint")) + 1);
     EXPECT_TRUE(Get<TMenuItem>("mnuShowUT")->Checked());
     EXPECT_EQ(Get<TMenuItem>("pmuAll")->Caption(), "全选");
     EXPECT_EQ(Get<TMenuItem>("pmuClear")->Caption(), "全清");

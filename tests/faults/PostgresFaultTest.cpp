@@ -248,7 +248,7 @@ TEST_P(PostgresWriters, OfTwoWritesOfTheSameRowsExactlyOneSaves)
         int Nth;
         bool FirstSaves;
     };
-    for (const TCase& c : {TCase{0, true}, TCase{3, false}, TCase{6, true}}) {
+    for (const TCase& c : {TCase{0, true}, TCase{3, false}, TCase{7, true}}) {
         Reset();
         TBudgetWriteResult first, second;
         RunBoth(c.Nth, Ticked, Ticked, first, second);
@@ -295,7 +295,7 @@ TEST_P(PostgresOtherRowWriters, DoNotWaitForEachOther)
     for (const TListedRow& row : Ticked.Selection.Rows)
         (std::stoi(*row.Key[0]) <= FixtureRows / 2 ? firstUnit : secondUnit).Selection.Rows.push_back(row);
     TBudgetWriteResult first, second;
-    RunBoth(6, firstUnit, secondUnit, first, second);
+    RunBoth(7, firstUnit, secondUnit, first, second);
     EXPECT_EQ(second.Outcome, TWriteOutcome::Done) << second.Error;
     EXPECT_EQ(second.Saved, FixtureRows / 2);
     EXPECT_EQ(first.Outcome, TWriteOutcome::Done) << first.Error;

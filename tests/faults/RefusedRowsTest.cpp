@@ -65,10 +65,11 @@ TEST(RefusedRows, HalvingLeavesOutExactlyTheRefusedRows)
         EXPECT_EQ(after.Changed, result.Saved);
         EXPECT_EQ(after.AuditRows, after.Changed);
         if (c.Refused.empty()) {
-            // The probe, the check, then an audit insert and an update per
-            // attempt: the whole chunk and two halves on each level.
+            // The probe, the check, then an audit insert, the read of the rows
+            // it changes and an update per attempt: the whole chunk and two
+            // halves on each level.
             const int levels = static_cast<int>(std::ceil(std::log2(FixtureRows)));
-            EXPECT_LE(statementsRun, 2 + 2 * (1 + 2 * levels)) << "more statements than halving takes";
+            EXPECT_LE(statementsRun, 2 + 3 * (1 + 2 * levels)) << "more statements than halving takes";
         }
     }
 }
