@@ -4,7 +4,8 @@
 
 TBudgetSql ChangedRowsQuery(const TBudgetSql& condition)
 {
-    return {"select budgid, budgmoney, duemoney, balamoney from BusiBudget where " + condition.Text, condition.Params};
+    return {"select budgid, budgmoney, duemoney, balamoney, iid from BusiBudget where " + condition.Text,
+            condition.Params};
 }
 
 TBudgetChanges::TBudgetChanges(int year, std::string written, std::string former)
@@ -14,7 +15,12 @@ TBudgetChanges::TBudgetChanges(int year, std::string written, std::string former
 
 void TBudgetChanges::Read(TRowCursor& row)
 {
-    FRows.push_back({{KeyValueAt(row, 0)}, AmountsAt(row, 1), 1});
+    TListedRow changed{{KeyValueAt(row, 0)}, AmountsAt(row, 1), 1, ""};
+    const std::string item(KeyValueAt(row, 4).value_or(""));
+    changed.Name = DetailLayout(false).RowName([&](const std::string& column) {
+        return column == "budgid" ? changed.Key[0].value_or("") : column == "iid" ? item : std::string();
+    });
+    FRows.push_back(std::move(changed));
 }
 
 void TBudgetChanges::Add(const TBudgetChanges& part)

@@ -13,7 +13,7 @@
 class TRowCursor;
 
 // The rows of the write's condition, read inside its savepoint just before the
-// update changes them: budgid, budgmoney, duemoney, balamoney.
+// update changes them: budgid, budgmoney, duemoney, balamoney, iid.
 TBudgetSql ChangedRowsQuery(const TBudgetSql& condition);
 
 class TBudgetChanges {
@@ -31,7 +31,8 @@ public:
     const std::string& Written() const { return FWritten; }
     const std::string& Former() const { return FFormer; }
     // The rows as a detail selection of the year listed with the written
-    // status: setting Former() on it sets them back.
+    // status: setting Former() on it sets them back. A row is named by its
+    // budget id and item code (its name is not read).
     TBudgetSelection Selection() const;
 
 private:

@@ -24,8 +24,10 @@ void TbfrmBudgetConfirm::tbtnRevertClick(TObject*)
         Format(changes.Written() == "1" ? SAskRevertConfirm : SAskRevertWithdraw, {changes.Count()});
     if (Application->MessageBox(question, SConfirmCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    const TBudgetWriteResult result = RunWrite([&](TAdoConn* connection, const TBudgetProgress& progress) {
+    // Its rows are none of the list's: the list's ticks go with the refresh, as after any write.
+    const TBudgetSelection rows = changes.Selection();
+    const TBudgetWriteResult result = RunWrite(rows, [&](TAdoConn* connection, const TBudgetProgress& progress) {
         return FStore->Revert(connection, progress);
     });
-    ShowBudgetWriteMessage(BudgetWriteMessage(result, TBudgetAction::Revert, false), MessageStrip);
+    TellWrite(BudgetWriteMessage(result, TBudgetAction::Revert, false));
 }

@@ -66,7 +66,7 @@ TEST_P(BudgetRevertTest, SetsBackTheConfirmedRowsThatNobodyChangedSince)
     EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "1"}, {3, "0"}, {4, "1"}, {5, "0"}}));
     ASSERT_EQ(Messages().size(), 3u);
     EXPECT_EQ(Messages()[2].Text, "已保存2条，未保存1条。");
-    EXPECT_NE(Messages()[2].Detail.find("已被他人修改"), std::string::npos) << Messages()[2].Detail;
+    EXPECT_EQ(Messages()[2].Detail, "2/001：已被他人修改"); // by its id and item code
     EXPECT_EQ(Strip(), "已还原2条");
     EXPECT_EQ(Audit(), (Table{{"1", "0", "1"}, {"2", "0", "1"}, {"3", "0", "1"}, {"1", "1", "0"}, {"3", "1", "0"}}));
     EXPECT_FALSE(Offered()); // one step back only
