@@ -97,9 +97,13 @@ void Record(benchmark::State& state, const std::string& name, double seconds)
         at->second = std::min(at->second, seconds);
 }
 
-// Two needles of each kind, searched in turn so that each search has work to do.
-const char* const Needles[][2] = {{"2010", "2011"}, {"教育", "卫生"}, {"\xEF\xBD\x90\xEF\xBC\x92\xEF\xBC\x90", "p203"}};
+// Two needles of each kind, searched in turn so that each search has work
+// to do; neither holds the other, so each is searched afresh.
+const char* const Needles[][2] = {
+    {"2010", "2011"}, {"教育", "卫生"}, {"\xEF\xBD\x90\xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x92", "p203"}};
 const char* const NeedleKinds[] = {"code", "name", "full-width code"};
+// Typing one more character: the second needle holds the first.
+const char* const TypedOn[] = {"2010", "20106"};
 
 void BM_GridSearch(benchmark::State& state)
 {
@@ -114,6 +118,21 @@ void BM_GridSearch(benchmark::State& state)
     }
     grid.SetSearchText("");
     state.SetLabel(NeedleKinds[kind]);
+}
+
+void BM_GridSearchTypedOn(benchmark::State& state)
+{
+    TNextGrid& grid = Grid();
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid.SetSearchText(TypedOn[0]);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        grid.SetSearchText(TypedOn[1]);
+        benchmark::DoNotOptimize(grid.RowCount());
+        Record(state, "search typed on", Seconds(start));
+    }
+    grid.SetSearchText("");
 }
 
 void BM_FloorMemmem(benchmark::State& state)
@@ -206,6 +225,7 @@ void BM_FloorGroupSums(benchmark::State& state)
 
 BENCHMARK(BM_FloorMemmem)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridSearch)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridSearchTypedOn)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorCount)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridValues)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorGroupSums)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -230,6 +250,8 @@ int main(int argc, char** argv)
         std::printf("  %-16s grid %6.2f ms   floor (memmem over the folded cells) %6.2f ms   ratio %.2f\n", kind,
                     grid * 1000, floor * 1000, grid / floor);
     }
+    std::printf("  %-16s grid %6.2f ms   (\"%s\" after \"%s\": only the rows the first found are searched)\n",
+                "typed on", Best["search typed on"] * 1000, TypedOn[1], TypedOn[0]);
     std::printf("Value list of a %d-row column, best times:\n", Rows);
     for (int col : ListColumns) {
         const double grid = Best[std::string("values ") + TextNames[col]],

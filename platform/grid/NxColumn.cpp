@@ -147,6 +147,8 @@ void TNxTextColumn::MarkContaining(std::string_view needle, std::vector<char>& m
 {
     // Each distinct text is searched once; the cells take their text's answer.
     const std::vector<char> found = FCells.TextsContaining(needle);
+    if (std::find(found.begin(), found.end(), 1) == found.end())
+        return;
     const size_t rows = marks.size();
     for (size_t row = 0; row < rows; ++row)
         marks[row] |= found[FCells.Code(static_cast<int>(row))];

@@ -47,6 +47,8 @@ void TTextCells::Clear()
     FLast = 0;
     std::string().swap(FFolded);
     FFoldedStarts.assign({0});
+    FLastNeedle.clear();
+    std::vector<char>().swap(FLastFound);
 }
 
 void TTextCells::Set(int index, std::string_view text)
@@ -156,6 +158,8 @@ void TTextCells::Compact()
     std::vector<uint32_t>().swap(FSlots);
     std::string().swap(FFolded);
     FFoldedStarts.assign({0});
+    FLastNeedle.clear();
+    std::vector<char>().swap(FLastFound);
 }
 
 std::vector<char> TTextCells::TextsContaining(std::string_view needle) const
@@ -165,11 +169,48 @@ std::vector<char> TTextCells::TextsContaining(std::string_view needle) const
         AppendFolded(TextAt(static_cast<uint32_t>(text)), FFolded);
         FFoldedStarts.push_back(static_cast<uint32_t>(FFolded.size()));
     }
-    std::vector<char> found(Texts(), 0);
-    const char* chars = FFolded.data();
-    for (size_t text = 0; text < Texts(); ++text) {
-        const size_t start = FFoldedStarts[text], length = FFoldedStarts[text + 1] - start;
-        found[text] = needle.empty() || memmem(chars + start, length, needle.data(), needle.size()) != nullptr;
+    const size_t texts = Texts();
+    std::vector<char> found(texts, needle.empty() ? 1 : 0);
+    if (needle.empty())
+        return found;
+    // A needle that contains the last one is only in texts the last one was in
+    // (typing on narrows); texts added since are all searched.
+    const bool narrow = !FLastNeedle.empty() && needle.find(FLastNeedle) != std::string_view::npos;
+    const size_t known = narrow ? FLastFound.size() : 0;
+    auto skipped = [&](size_t text) { return text < known && !FLastFound[text]; };
+    for (size_t text = 0; text < texts;) {
+        if (skipped(text)) {
+            ++text;
+            continue;
+        }
+        size_t end = text + 1;
+        while (end < texts && !skipped(end))
+            ++end;
+        MarkRun(text, end, needle, found);
+        text = end;
     }
+    FLastNeedle.assign(needle);
+    FLastFound = found;
     return found;
+}
+
+void TTextCells::MarkRun(size_t first, size_t last, std::string_view needle, std::vector<char>& found) const
+{
+    // One pass over the run's folded texts, which lie end to end: a hit marks
+    // the text it starts in when it ends there too; the search goes on at the
+    // next text either way, as a later hit in the same text would run past its end as well.
+    const char* chars = FFolded.data();
+    const size_t stop = FFoldedStarts[last];
+    size_t text = first;
+    for (size_t from = FFoldedStarts[first]; from + needle.size() <= stop;) {
+        const void* hit = memmem(chars + from, stop - from, needle.data(), needle.size());
+        if (!hit)
+            break;
+        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - chars);
+        while (FFoldedStarts[text + 1] <= at)
+            ++text;
+        if (at + needle.size() <= FFoldedStarts[text + 1])
+            found[text] = 1;
+        from = FFoldedStarts[text + 1];
+    }
 }

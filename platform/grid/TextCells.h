@@ -40,7 +40,8 @@ public:
     std::string_view Text(uint32_t code) const { return TextAt(code); }
     // By text number: whether the text, folded for search (TextFold.h),
     // contains needle, which is folded already. Each text is folded once and
-    // kept folded until the texts are renumbered.
+    // kept folded until the texts are renumbered; a needle that contains the
+    // previous one searches only the texts that one was found in.
     std::vector<char> TextsContaining(std::string_view needle) const;
 
 private:
@@ -53,6 +54,8 @@ private:
     uint32_t Append(std::string_view text);
     void Index(uint32_t text);
     void BuildIndex();
+    // Marks in found the texts first..last - 1 that contain needle.
+    void MarkRun(size_t first, size_t last, std::string_view needle, std::vector<char>& found) const;
     // Keeps only the texts some cell holds.
     void Compact();
 
@@ -62,6 +65,8 @@ private:
     std::vector<uint32_t> FSlots;         // open addressing over the texts; 0 marks a free slot
     mutable std::string FFolded;                  // the texts folded, in their order
     mutable std::vector<uint32_t> FFoldedStarts{0}; // text i folded spans FFoldedStarts[i]..[i + 1]
+    mutable std::string FLastNeedle;      // of the last search, with what it found by text
+    mutable std::vector<char> FLastFound;
     bool FLookup = true;
     uint32_t FLast = 0; // the text set last
 };

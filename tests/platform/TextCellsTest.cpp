@@ -1,10 +1,12 @@
 // The text store of a grid column: repeated texts kept once, codes that widen
 // as distinct texts grow, columns of unique texts, rewrites and given-back room.
 #include "platform/grid/TextCells.h"
+#include "platform/grid/TextFold.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,41 @@ TEST(TextCells, RewritingOneCellOverAndOverKeepsOnlyLiveTexts)
     EXPECT_EQ(cells.Get(4), "");
     cells.Clear();
     EXPECT_EQ(cells.Count(), 0);
+}
+
+// The search by text agrees with folding each text and looking in it, while
+// needles grow and shrink, texts come and the texts are renumbered: a hit
+// that runs from one text into the next counts for neither.
+TEST(TextCells, TextsContainingAgreesWithFoldingEachText)
+{
+    TTextCells cells;
+    const std::vector<std::string> first = {"ab", "cd", "abc", "", "x", "bcd", "\xEF\xBC\xA1\xEF\xBC\xA2", "c",
+                                            "dab", "bc"};
+    cells.Resize(static_cast<int>(first.size()));
+    for (size_t row = 0; row < first.size(); ++row)
+        cells.Set(static_cast<int>(row), first[row]);
+    auto check = [&cells](const std::string& needle) {
+        const std::vector<char> found = cells.TextsContaining(needle);
+        ASSERT_EQ(found.size(), cells.TextCount()) << needle;
+        for (uint32_t text = 0; text < found.size(); ++text)
+            EXPECT_EQ(found[text] != 0, FoldedText(cells.Text(text)).find(needle) != std::string::npos)
+                << needle << " in " << cells.Text(text);
+    };
+    for (const char* needle : {"bc", "b", "bcd", "bcda", "c", "cda", "da", "ab", "abc", "d"})
+        check(needle);
+    // New texts after a search: a needle holding the last one still finds them.
+    cells.Resize(14);
+    for (int row = 10; row < 14; ++row)
+        cells.Set(row, "xabcd" + std::to_string(row));
+    check("dx");
+    check("abcd");
+    check("abcd1");
+    // Rewrites enough to renumber the texts.
+    for (int round = 0; round < 3000; ++round)
+        cells.Set(round % 14, round % 3 ? "abcd" + std::to_string(round) : "zz");
+    check("abcd2");
+    check("abcd29");
+    check("z");
 }
 
 } // namespace
