@@ -2,6 +2,7 @@
 // grid's column layout.
 #include "platform/core/UserSettings.h"
 #include "platform/grid/ColumnLayout.h"
+#include "platform/grid/FilterSettings.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -78,6 +80,40 @@ TEST(ColumnLayout, StoredWidthsAndOrderApplyByNameOnly)
     SaveColumnLayout(*grid, settings, "h");
     EXPECT_EQ(settings.Read("h", "Order"), "a,d,c,b");
     EXPECT_EQ(settings.Read("h", "Widths"), "a:75,d:140,c:75,b:75");
+}
+
+// Filters come back through the file as they were set, by column name; stored
+// texts that are no filter, or name a column the grid cannot filter, are passed over.
+TEST(ColumnFilters, StoredFiltersComeBackByNameAndJunkIsPassedOver)
+{
+    std::unique_ptr<TNextGrid, TFree> grid(Create<TNextGrid>(nullptr));
+    grid->Columns().Add<TNxCheckBoxColumn>()->SetName("chk");
+    for (const char* name : {"a", "b", "c", "d"})
+        grid->Columns().Add<TNxTextColumn>()->SetName(name);
+    grid->Columns().Add<TNxNumberColumn>()->SetName("m");
+    TColumnFilter values, range, empty;
+    values.Values = std::vector<std::string>{"", "x,y", "\"引号\"", "a\\b"};
+    range.From = -1.25, range.To = 1e15 + 0.5;
+    empty.EmptyOnly = true;
+    grid->SetColumnFilter(1, values);
+    grid->SetColumnFilter(5, range);
+    grid->SetColumnFilter(4, empty);
+    {
+        TUserSettings settings(File);
+        SaveColumnFilters(*grid, settings, "v");
+        settings.Write("v", "Filter.b", "not json");
+        settings.Write("v", "Filter.c", "{\"values\":[1]}");
+        settings.Write("v", "Filter.chk", "{\"values\":[\"True\"]}");
+        settings.Write("v", "Filter.gone", "{\"empty\":true}");
+        ASSERT_TRUE(settings.Save());
+    }
+    grid->ClearFilters();
+    EXPECT_EQ(RestoreColumnFilters(*grid, TUserSettings(File), "v"), 3);
+    EXPECT_EQ(grid->FilteredColumns(), (std::vector<int>{1, 4, 5}));
+    std::sort(values.Values->begin(), values.Values->end());
+    EXPECT_EQ(grid->ColumnFilter(1), values);
+    EXPECT_EQ(grid->ColumnFilter(4), empty);
+    EXPECT_EQ(grid->ColumnFilter(5), range);
 }
 
 // Every width is stored; only one other than the column's own is taken as the user's.
