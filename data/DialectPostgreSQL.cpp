@@ -32,6 +32,12 @@ std::string TPostgreSQLDialect::WriteGuard(const std::string&) const
     return "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ";
 }
 
+// A placeholder alone in the select list has no type the server can infer.
+std::string TPostgreSQLDialect::TextValue(const std::string& placeholder) const
+{
+    return "CAST(" + placeholder + " AS text)";
+}
+
 std::string TPostgreSQLDialect::NullSafeEqual(const std::string& a, const std::string& b) const
 {
     return a + " IS NOT DISTINCT FROM " + b;

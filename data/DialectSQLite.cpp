@@ -1,5 +1,8 @@
 #include "data/FamilyDialects.h"
 
+#include <algorithm>
+#include <cctype>
+
 // SQLite reads a parenthesised list of row values on the right of IN as one
 // row value ("row value misused"); a VALUES list is what it compares with.
 std::string TSQLiteDialect::MultiColumnIn(const std::vector<std::string>& columns,
@@ -26,6 +29,26 @@ std::string TSQLiteDialect::AtMostRows(const std::string& select, int rows) cons
 std::string TSQLiteDialect::WriteGuard(const std::string&) const
 {
     return {};
+}
+
+// LIKE ignores the case of ASCII letters only and compares every other
+// character as it is.
+bool TSQLiteDialect::PrefixMatchesItself(const std::string& prefix) const
+{
+    return std::none_of(prefix.begin(), prefix.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x80 && std::isalpha(byte);
+    });
+}
+
+// Texts compare by their UTF-8 bytes, which is the order of the code points
+// (a NOCASE column folds only ASCII letters, which such a prefix has none of,
+// and so only widens the range).
+std::optional<TTextRange> TSQLiteDialect::PrefixRange(const std::string& prefix) const
+{
+    if (prefix.empty() || !PrefixMatchesItself(prefix))
+        return std::nullopt;
+    return CodePointRange(prefix);
 }
 
 std::string TSQLiteDialect::NullSafeEqual(const std::string& a, const std::string& b) const

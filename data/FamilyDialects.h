@@ -9,6 +9,8 @@
 
 class TSQLiteDialect final : public TSqlDialect {
 public:
+    bool PrefixMatchesItself(const std::string& prefix) const override;
+    std::optional<TTextRange> PrefixRange(const std::string& prefix) const override;
     std::string NullSafeEqual(const std::string& a, const std::string& b) const override;
     bool HasRowValues() const override { return true; }
     std::string WriteGuard(const std::string& table) const override;
@@ -22,6 +24,8 @@ protected:
 
 class TPostgreSQLDialect final : public TSqlDialect {
 public:
+    bool PrefixMatchesItself(const std::string&) const override { return true; }
+    std::string TextValue(const std::string& placeholder) const override;
     std::string NullSafeEqual(const std::string& a, const std::string& b) const override;
     bool HasRowValues() const override { return true; }
     std::string WriteGuard(const std::string& table) const override;

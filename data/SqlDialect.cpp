@@ -5,6 +5,9 @@
 #include "platform/core/Exception.h"
 #include "platform/db/ADO.h"
 
+#include <algorithm>
+#include <cctype>
+
 std::string TSqlDialect::Decode(const std::string& expression, const std::vector<std::string>& values) const
 {
     RequirePair(values);
@@ -93,6 +96,75 @@ std::string TSqlDialect::MultiColumnIn(const std::vector<std::string>& columns,
 size_t TSqlDialect::MaxBoundValues() const
 {
     return 99;
+}
+
+bool TSqlDialect::PrefixMatchesItself(const std::string& prefix) const
+{
+    return std::none_of(prefix.begin(), prefix.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 || std::isalpha(byte);
+    });
+}
+
+std::optional<TTextRange> TSqlDialect::CodePointRange(const std::string& prefix)
+{
+    // The code points, read strictly.
+    std::vector<char32_t> points;
+    for (size_t i = 0; i < prefix.size();) {
+        const auto lead = static_cast<unsigned char>(prefix[i]);
+        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > prefix.size())
+            return std::nullopt;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(prefix[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return std::nullopt;
+            point = (point << 6) | (next & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return std::nullopt;
+        points.push_back(point);
+        i += length;
+    }
+    // The last character that can grow grows by one; the ones after it go.
+    while (!points.empty() && points.back() == 0x10FFFF)
+        points.pop_back();
+    TTextRange range{prefix, std::nullopt};
+    if (points.empty())
+        return range;
+    points.back() = points.back() == 0xD7FF ? 0xE000 : points.back() + 1;
+    std::string below;
+    for (char32_t point : points) {
+        if (point < 0x80) {
+            below += static_cast<char>(point);
+        } else if (point < 0x800) {
+            below += static_cast<char>(0xC0 | (point >> 6));
+            below += static_cast<char>(0x80 | (point & 0x3F));
+        } else if (point < 0x10000) {
+            below += static_cast<char>(0xE0 | (point >> 12));
+            below += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            below += static_cast<char>(0x80 | (point & 0x3F));
+        } else {
+            below += static_cast<char>(0xF0 | (point >> 18));
+            below += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+            below += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            below += static_cast<char>(0x80 | (point & 0x3F));
+        }
+    }
+    range.Below = below;
+    return range;
+}
+
+std::optional<TTextRange> TSqlDialect::PrefixRange(const std::string&) const
+{
+    return std::nullopt;
+}
+
+std::string TSqlDialect::TextValue(const std::string& placeholder) const
+{
+    return placeholder;
 }
 
 std::string TSqlDialect::WriteGuard(const std::string&) const

@@ -6,6 +6,7 @@
 // SQL written by the caller or fixed here, never a value: values stay bound.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ class TADOConnection;
 struct TCaseBranch {
     std::string Condition;
     std::string Result;
+};
+
+// A range of texts: from From (included) to below Below (excluded; none: no end).
+struct TTextRange {
+    std::string From;
+    std::optional<std::string> Below;
 };
 
 class TSqlDialect {
@@ -37,6 +44,22 @@ public:
     // The value bound to that condition: the prefix with its wildcards
     // escaped, then "%", so that the prefix matches only itself.
     virtual std::string PrefixLikePattern(const std::string& prefix) const;
+
+    // Whether every text that the prefix's LIKE condition matches begins with
+    // the prefix itself, byte for byte, so that the matched rows share it as
+    // written. This base form: when the prefix has no letter and nothing
+    // outside ASCII, as a collation may ignore letter case and accents.
+    virtual bool PrefixMatchesItself(const std::string& prefix) const;
+    // A range on the column, beside the prefix's LIKE condition, that keeps
+    // every row the LIKE matches and that an index in the column's own order
+    // can serve: from the prefix to below the least text above every text
+    // beginning with it. None for an empty prefix, where the prefix does not
+    // match itself, or where the family's text order is not known to be that
+    // of the characters (this base form: none).
+    virtual std::optional<TTextRange> PrefixRange(const std::string& prefix) const;
+    // A bound text value read as a result column: where the family cannot
+    // tell a placeholder's type there, with its type. This base form: as it is.
+    virtual std::string TextValue(const std::string& placeholder) const;
 
     // True when a equals b or both are NULL, for two expressions (usually a
     // column and a :placeholder, which may be written twice): this base form
@@ -82,6 +105,9 @@ protected:
     static void RequirePair(const std::vector<std::string>& values);
     // The parts joined by the operator.
     static std::string Joined(const std::vector<std::string>& parts, const std::string& separator);
+    // The range of the texts beginning with the prefix where texts compare by
+    // code points; none when the prefix is not valid UTF-8.
+    static std::optional<TTextRange> CodePointRange(const std::string& prefix);
     // The prefix with each of the special characters preceded by a backslash, then "%".
     static std::string BackslashPattern(const std::string& prefix, const std::string& specials);
     // "(c1,...,ck) IN (" + opening + "(e,...),(e,...))": the row-value list;

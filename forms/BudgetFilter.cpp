@@ -53,6 +53,14 @@ TBudgetSql FilterCondition(const TSqlDialect& dialect, const TBudgetFilter& filt
     }
     condition.Text += " and " + dialect.PrefixLikeCondition("eid", "eid");
     condition.Params.push_back({"eid", dialect.PrefixLikePattern(filter.DeptPrefix)});
+    if (const std::optional<TTextRange> range = dialect.PrefixRange(filter.DeptPrefix)) {
+        condition.Text += " and eid >= :eidfrom";
+        condition.Params.push_back({"eidfrom", range->From});
+        if (range->Below) {
+            condition.Text += " and eid < :eidbelow";
+            condition.Params.push_back({"eidbelow", *range->Below});
+        }
+    }
     const std::string status = StatusCondition(filter);
     if (withStatus && !status.empty())
         condition.Text += " and " + status;

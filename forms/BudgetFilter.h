@@ -42,7 +42,8 @@ std::string StatusCondition(const TBudgetFilter& filter);
 enum class TFilterTarget { View, Table };
 
 // The filter's rows joined with "and": year, budget type, department class,
-// own office, unit prefix, and (withStatus) the status. On BusiBudget the own
+// own office, unit prefix (its LIKE, and beside it the dialect's range on eid
+// that an index can serve), and (withStatus) the status. On BusiBudget the own
 // office is the rows vwBudget lists with that office in that year.
 TBudgetSql FilterCondition(const TSqlDialect& dialect, const TBudgetFilter& filter, TFilterTarget target,
                            bool withStatus);

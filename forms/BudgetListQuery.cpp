@@ -23,10 +23,14 @@ const TSubType SubTypes[] = {
     {"'2'", " and btype='2'", "'临时数'"},
 };
 
-// The summary's unit code: the prefix's length of eid, the length written as a
-// number so that the result column and the grouping are the same expression.
+// The summary's unit code: where every listed row begins with the prefix as
+// written, the bound prefix; else the prefix's length of eid, the length
+// written as a number so that the result column and the grouping are the same
+// expression.
 std::string UnitPrefixExpression(const TSqlDialect& dialect, const TBudgetFilter& filter)
 {
+    if (dialect.PrefixMatchesItself(filter.DeptPrefix))
+        return dialect.TextValue(":unitprefix");
     return dialect.Substring("eid", 1, Utf8Length(filter.DeptPrefix));
 }
 
@@ -49,12 +53,6 @@ std::string SourceExpression(const TBudgetColumn& column, const TSqlDialect& dia
     return column.Name;
 }
 
-// A grouped layout groups by its view columns and its unit prefix.
-bool Grouping(const TBudgetColumn& column)
-{
-    return column.Source == TColumnSource::View || column.Source == TColumnSource::UnitPrefix;
-}
-
 void Append(std::string& list, const std::string& item)
 {
     list += (list.empty() ? "" : ", ") + item;
@@ -70,13 +68,25 @@ std::string SubTypeLabelExpression(const TSqlDialect& dialect)
     return dialect.SearchedCase(branches);
 }
 
+// A grouped layout groups by its key columns of the view (and the unit
+// prefix where it is a column of the rows); its other view columns, the
+// names of those codes, are the same in every row of a group: MIN() reads one.
 TBudgetSql TBudgetLayout::ListQuery(const TSqlDialect& dialect, const TBudgetFilter& filter) const
 {
     std::string select, group;
+    // Every listed row has the prefix as written: the unit column is a value.
+    const bool unitIsValue = dialect.PrefixMatchesItself(filter.DeptPrefix);
+    const auto isKey = [this](const std::string& name) {
+        return std::find(FKeys.begin(), FKeys.end(), name) != FKeys.end();
+    };
     for (const TBudgetColumn& column : FColumns) {
-        const std::string expression = SourceExpression(column, dialect, filter);
-        Append(select, column.Source == TColumnSource::View ? expression : expression + " as " + column.Name);
-        if (FGrouped && Grouping(column))
+        std::string expression = SourceExpression(column, dialect, filter);
+        const bool grouping = FGrouped && ((column.Source == TColumnSource::View && isKey(column.Name)) ||
+                                           (column.Source == TColumnSource::UnitPrefix && !unitIsValue));
+        if (FGrouped && column.Source == TColumnSource::View && !grouping)
+            expression = "min(" + expression + ")";
+        Append(select, expression == column.Name ? expression : expression + " as " + column.Name);
+        if (grouping)
             Append(group, expression);
     }
     for (const std::string& key : FKeys)
@@ -90,5 +100,9 @@ TBudgetSql TBudgetLayout::ListQuery(const TSqlDialect& dialect, const TBudgetFil
     TBudgetSql query = FilterCondition(dialect, filter, TFilterTarget::View, true);
     query.Text = "select " + select + " from vwBudget where " + query.Text + (FGrouped ? " group by " + group : "") +
                  " order by " + FOrderBy;
+    const bool unitColumn = std::any_of(FColumns.begin(), FColumns.end(),
+                                        [](const auto& c) { return c.Source == TColumnSource::UnitPrefix; });
+    if (unitColumn && unitIsValue)
+        query.Params.push_back({"unitprefix", filter.DeptPrefix});
     return query;
 }

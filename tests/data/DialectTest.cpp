@@ -84,6 +84,42 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The range beside a prefix's LIKE on SQLite: from the prefix to below the
+// next text of its length, none where LIKE may match another letter case.
+TEST(DialectTexts, SqlitePrefixRangeKeepsEveryTextTheLikeMatches)
+{
+    struct TRangeCase {
+        const char* Prefix;
+        std::optional<TTextRange> Range;
+    };
+    const TRangeCase cases[] = {
+        {"", std::nullopt},
+        {"320", TTextRange{"320", "321"}},
+        {"329", TTextRange{"329", "32:"}},
+        {"3%_", TTextRange{"3%_", "3%`"}},
+        {"32a", std::nullopt},
+        {"32A", std::nullopt},
+        {"中", TTextRange{"中", "丮"}},
+        {"3\xed\x9f\xbf", TTextRange{"3\xed\x9f\xbf", "3\xee\x80\x80"}},  // U+D7FF: the next is U+E000
+        {"3\xf4\x8f\xbf\xbf", TTextRange{"3\xf4\x8f\xbf\xbf", "4"}},        // U+10FFFF grows no further
+        {"\xf4\x8f\xbf\xbf", TTextRange{"\xf4\x8f\xbf\xbf", std::nullopt}},
+        {"3\xc0", std::nullopt},                                                 // not UTF-8
+    };
+    const TSqlDialect& sqlite = DialectOf(WithProvider("SQLite").get());
+    for (const TRangeCase& c : cases) {
+        SCOPED_TRACE(c.Prefix);
+        const std::optional<TTextRange> range = sqlite.PrefixRange(c.Prefix);
+        ASSERT_EQ(range.has_value(), c.Range.has_value());
+        if (range) {
+            EXPECT_EQ(range->From, c.Range->From);
+            EXPECT_EQ(range->Below, c.Range->Below);
+        }
+    }
+    // Elsewhere the text order may be a collation's: the LIKE alone.
+    for (const char* provider : {"PostgreSQL", "MSDASQL", "SQLOLEDB"})
+        EXPECT_FALSE(DialectOf(WithProvider(provider).get()).PrefixRange("320").has_value()) << provider;
+}
+
 TEST(DialectTexts, RowValuesNeedRowsOfTheColumnsWidth)
 {
     const TSqlDialect& d = DialectOf(WithProvider("SQLite").get());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -33,6 +34,8 @@ struct TDialectCase {
     const char* Substr;
     const char* NullSafe;  // mid against :mid
     const char* EmptyText; // peid holds the empty id
+    const char* UnitValue; // the summary's unit column where every row has the prefix as written
+    bool CaseKept;         // LIKE keeps the letter case: a prefix with letters is such a prefix too
 };
 
 class BudgetSqlTest : public testing::TestWithParam<TDialectCase> {};
@@ -56,27 +59,42 @@ TEST_P(BudgetSqlTest, PrefixMatchesNodeTextsAndSubstring)
     EXPECT_EQ(dialect.NullSafeEqual("mid", ":mid"), c.NullSafe);
     EXPECT_EQ(dialect.EqualsEmptyText("a.peid"), c.EmptyText);
 
+    // The unit column: the prefix where every listed row begins with it as
+    // written, else its length of eid, grouped by.
     TBudgetFilter filter;
-    filter.DeptPrefix = "320001";
-    const std::string summary = SummaryLayout().ListQuery(dialect, filter).Text;
-    const std::string unit = std::string(c.Substr) + "(eid,1,6)";
-    EXPECT_NE(summary.find(unit + " as eid"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("group by " + unit + ", mid"), std::string::npos) << summary;
+    for (const char* prefix : {"320001", "32a001", ""}) {
+        SCOPED_TRACE(prefix);
+        filter.DeptPrefix = prefix;
+        const TBudgetSql summary = SummaryLayout().ListQuery(dialect, filter);
+        const std::string unit = std::string(c.Substr) + "(eid,1," + std::to_string(std::strlen(prefix)) + ")";
+        if (std::string(prefix) != "32a001" || c.CaseKept) {
+            EXPECT_NE(summary.Text.find(std::string(c.UnitValue) + " as eid"), std::string::npos) << summary.Text;
+            EXPECT_NE(summary.Text.find(" group by mid, bid, iid, bkid, ipid order by"), std::string::npos)
+                << summary.Text;
+            EXPECT_EQ(summary.Params.back().Name, "unitprefix");
+            EXPECT_EQ(summary.Params.back().Value, Variant(std::string(prefix)));
+        } else {
+            EXPECT_NE(summary.Text.find(unit + " as eid"), std::string::npos) << summary.Text;
+            EXPECT_NE(summary.Text.find("group by " + unit + ", mid, bid, iid, bkid, ipid"), std::string::npos)
+                << summary.Text;
+        }
+        EXPECT_NE(summary.Text.find("min(mname) as mname"), std::string::npos) << summary.Text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dialects, BudgetSqlTest,
     testing::Values(
         TDialectCase{"SQLite", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%", "eid || ' ' || ename", "SUBSTRING",
-                     "mid IS :mid", "a.peid = ''"},
+                     "mid IS :mid", "a.peid = ''", ":unitprefix", false},
         TDialectCase{"PostgreSQL", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%", "eid || ' ' || ename", "SUBSTRING",
-                     "mid IS NOT DISTINCT FROM :mid", "a.peid = ''"},
+                     "mid IS NOT DISTINCT FROM :mid", "a.peid = ''", "CAST(:unitprefix AS text)", true},
         TDialectCase{"OraOLEDB.Oracle", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\[%", "eid || ' ' || ename", "SUBSTR",
-                     "(mid = :mid OR (mid IS NULL AND :mid IS NULL))", "a.peid IS NULL"},
+                     "(mid = :mid OR (mid IS NULL AND :mid IS NULL))", "a.peid IS NULL", ":unitprefix", false},
         TDialectCase{"SQLOLEDB", "eid LIKE :p ESCAPE '\\'", "3\\%0\\_\\\\\\[%", "eid + ' ' + ename", "SUBSTRING",
-                     "(mid = :mid OR (mid IS NULL AND :mid IS NULL))", "a.peid = ''"},
+                     "(mid = :mid OR (mid IS NULL AND :mid IS NULL))", "a.peid = ''", ":unitprefix", false},
         TDialectCase{"Microsoft.Jet.OLEDB.4.0", "eid LIKE :p", "3[%]0[_]\\[[]%", "eid & ' ' & ename", "MID",
-                     "(mid = :mid OR (mid IS NULL AND :mid IS NULL))", "a.peid = ''"}),
+                     "(mid = :mid OR (mid IS NULL AND :mid IS NULL))", "a.peid = ''", ":unitprefix", false}),
     [](const testing::TestParamInfo<TDialectCase>& info) {
         std::string name;
         for (char ch : std::string(info.param.Provider))
@@ -119,19 +137,23 @@ TEST(BudgetListQueryTest, EveryValueIsBound)
     filter.OfficeMode = true;
     filter.OwnOffice = true;
     filter.Office = "office'";
-    for (const TBudgetSql& query : {DetailLayout(filter.OfficeMode).ListQuery(dialect, filter), SummaryLayout().ListQuery(dialect, filter)}) {
-        for (const char* value : {"2031", "class'", "or '1'", "32'", "office'"})
+    // Five values, the range on eid beside the prefix's LIKE, and the summary's unit column.
+    const std::pair<TBudgetSql, size_t> queries[] = {{DetailLayout(filter.OfficeMode).ListQuery(dialect, filter), 7},
+                                                     {SummaryLayout().ListQuery(dialect, filter), 8}};
+    for (const auto& [query, values] : queries) {
+        for (const char* value : {"2031", "class'", "or '1'", "32'", "32(", "office'"})
             EXPECT_EQ(query.Text.find(value), std::string::npos) << value << " in " << query.Text;
         EXPECT_NE(query.Text.find("status = '1'"), std::string::npos);
         EXPECT_NE(query.Text.find("burid = :office"), std::string::npos);
-        EXPECT_EQ(query.Params.size(), 5u);
+        EXPECT_NE(query.Text.find("eid >= :eidfrom and eid < :eidbelow"), std::string::npos) << query.Text;
+        EXPECT_EQ(query.Params.size(), values);
     }
     filter.OwnOffice = false;
     filter.Status = TStatusFilter::Unconfirmed;
     const TBudgetSql query = DetailLayout(filter.OfficeMode).ListQuery(dialect, filter);
     EXPECT_EQ(query.Text.find("burid ="), std::string::npos);
     EXPECT_NE(query.Text.find("status = '0'"), std::string::npos);
-    EXPECT_EQ(query.Params.size(), 4u);
+    EXPECT_EQ(query.Params.size(), 6u);
 }
 
 // The list's result holds its layout's columns, in their order, so that a
