@@ -94,6 +94,10 @@ const char* const BudgetIdType = "integer";
 const char* const Indexes[] = {
     // The list, and the summary confirm and delete: year, type, class, unit prefix.
     "CREATE INDEX ix_busibudget_list ON BusiBudget (datayear, BType, deptclass, eid $PREFIX)",
+    // The detail list in its order: year, type, class, then a range on eid
+    // (beside the case-blind LIKE) and the ORDER BY columns, so that its first
+    // rows come without a sort.
+    "CREATE INDEX ix_busibudget_order ON BusiBudget (datayear, BType, deptclass, eid, bid, mid, ipid, pid)",
     // The own-office condition: the rows of one office.
     "CREATE INDEX ix_busibudget_office ON BusiBudget (burid, datayear, budgid)",
     // The unit tree: children of a node, and the units under a code prefix.

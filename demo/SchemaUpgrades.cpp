@@ -170,6 +170,9 @@ const std::vector<SchemaUpgrade>& DemoSchemaUpgrades()
         AddIndex(QStringLiteral("ix_busibudgetlog_budget"),
                  QStringLiteral("CREATE INDEX ix_busibudgetlog_budget ON BusiBudgetLog (budgid, datayear, logid)")),
         AddColumn(QStringLiteral("BusiBudgetLog"), QStringLiteral("reason"), QStringLiteral("varchar(200)")),
+        AddIndex(QStringLiteral("ix_busibudget_order"),
+                 QStringLiteral("CREATE INDEX ix_busibudget_order ON BusiBudget (datayear, BType, deptclass, eid, bid, "
+                                "mid, ipid, pid)")),
     };
     return upgrades;
 }
