@@ -21,6 +21,7 @@
 
 #include "bench/DirectSql.h"
 #include "bench/HistoryRead.h"
+#include "bench/StoreBench.h"
 #include "data/SqlDialect.h"
 #include "data/untAdoConn.h"
 #include "demo/Connection.h"
@@ -505,20 +506,6 @@ std::unique_ptr<TDirectSql> Direct(const TBackend& backend)
     return OpenDirectPostgres(backend.Pg);
 }
 
-// The list the window shows for the top node: what its statements are built from.
-TBudgetFilter TopNodeFilter(bool unconfirmed)
-{
-    TBudgetFilter filter;
-    filter.Year = 2025;
-    filter.DeptClass = "1";
-    filter.BType = "1";
-    filter.DeptPrefix = "320";
-    filter.Status = unconfirmed ? TStatusFilter::Unconfirmed : TStatusFilter::Any;
-    filter.OfficeMode = true;
-    filter.Office = "06";
-    return filter;
-}
-
 // A write and its refresh as the window's statements.
 struct TWriteStatements {
     std::vector<TBudgetSql> Write, Refresh;
@@ -866,6 +853,7 @@ void HistoryFloor(benchmark::State& state, TBackend* backend)
 void Register(TBackend* backend)
 {
     const std::string prefix = backend->Name + "/";
+    RegisterStoreBenchmarks(backend->Name, backend->WideConnection);
     benchmark::RegisterBenchmark((prefix + "OpenWindow").c_str(), OpenWindow, backend, false)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark((prefix + "OpenWindowOn10Units").c_str(), OpenWindow, backend, true)
@@ -975,6 +963,7 @@ int main(int argc, char** argv)
                         f.Summary / f.SummaryBound);
         line("detail first screen 1000000", f.FirstScreen, f.FirstScreenFloor);
         line("history read 1000000", f.History, f.HistoryFloor);
+        PrintStoreFigures(backend->Name);
         if (f.MillionRows > 0)
             std::printf("  (the 1000000 figures list %d budget rows; the grid fill %d rows; the open is on %d units "
                         "beside %d)\n",

@@ -1,0 +1,19 @@
+#pragma once
+// The budget store's writes at scale, each beside its floor from the same run:
+// a confirm of every listed detail row of the top node with one row refused by
+// a trigger (floor: the same confirm with none refused), and on PostgreSQL
+// eight confirms of disjoint units at once (floor: the slowest of them alone
+// times ceil(8 / cores)), watching pg_stat_activity for a backend that waits
+// on a lock.
+
+#include "forms/BudgetFilter.h"
+
+#include <string>
+
+// The list the window shows for the top node: what the statements are built from.
+TBudgetFilter TopNodeFilter(bool unconfirmed);
+
+// connection: a database (host form) whose top node lists every row unconfirmed.
+void RegisterStoreBenchmarks(const std::string& backend, const std::string& connection);
+// The figures as "NAME: X ms, floor Y ms, ratio R" lines.
+void PrintStoreFigures(const std::string& backend);
