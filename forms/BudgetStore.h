@@ -84,7 +84,7 @@ public:
     const TBudgetChanges& LastChanges() const { return FLastChanges; }
     // Sets those rows back to their former status where they still have the
     // written one and their amounts, in one transaction, audited; a row
-    // changed since is left out as SChangedByOthers.
+    // changed or deleted since is left out as in any write.
     TBudgetWriteResult Revert(TAdoConn* connection, const TBudgetProgress& progress);
     // Drops the latest changes: nothing to revert.
     void ForgetChanges() { FLastChanges = {}; }

@@ -72,6 +72,61 @@ TEST_P(BudgetRevertTest, SetsBackTheConfirmedRowsThatNobodyChangedSince)
     EXPECT_FALSE(Offered()); // one step back only
 }
 
+// Whatever another user did to a row since, it is left out and told.
+TEST_P(BudgetRevertTest, LeavesOutARowChangedOrDeletedSince)
+{
+    const struct {
+        const char* Name;
+        const char* Change;
+        const char* Told;
+    } cases[] = {
+        {"withdrawn", "update BusiBudget set status = '0' where budgid = 2", "2/001：已被他人修改"},
+        {"amount", "update BusiBudget set duemoney = duemoney + 0.01 where budgid = 2", "2/001：已被他人修改"},
+        {"deleted", "delete from BusiBudget where budgid = 2", "2/001：已被他人删除"},
+    };
+    AddStandardUnits();
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Exec("delete from BusiBudget");
+        AddBudgets({{1, "320001001"}, {2, "320001001"}});
+        Choose("rbtnOK");
+        Choose("rbtnNO");
+        TickAll();
+        Click("tbtnConfirm");
+        Exec(c.Change);
+        Messages().clear();
+        Revert();
+        ASSERT_EQ(Messages().size(), 2u);
+        EXPECT_EQ(Messages()[1].Detail, c.Told);
+        EXPECT_EQ(StatusOf(1, 2025), "0");
+    }
+}
+
+// A revert that saved nothing can be tried again.
+TEST_P(BudgetRevertTest, ABusyRevertSavesNothingAndStaysOffered)
+{
+    Options.TimeLimits.LockSeconds = 1;
+    OpenDetail();
+    ASSERT_TRUE(Tick(0));
+    Click("tbtnConfirm");
+    const bool sqlite = GetParam() == TWindowBackend::SQLite;
+    Exec(sqlite ? "begin immediate" : "begin");
+    if (!sqlite)
+        Exec("lock table BusiBudget in exclusive mode");
+    Revert();
+    Exec("rollback");
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1].Text, "数据库忙，未保存任何数据，请稍后重试。");
+    EXPECT_EQ(StatusOf(1, 2025), "1");
+    EXPECT_EQ(Audit().size(), 1u);
+    ASSERT_TRUE(Offered());
+    Revert();
+    EXPECT_EQ(StatusOf(1, 2025), "0");
+    EXPECT_FALSE(Offered());
+}
+
 TEST_P(BudgetRevertTest, SetsBackAWithdrawAndStaysOfferedUntilTheNextWrite)
 {
     OpenDetail();
