@@ -19,7 +19,7 @@ class TNextGrid;
 struct TBudgetView {
     std::string Layout = "汇总";         // TBudgetLayout::Name()
     bool Confirmed = false;              // 已确认 rather than 未确认
-    std::optional<std::string> Unit;     // the unit chosen in the tree; nothing: its first selection
+    std::optional<std::string> Unit;     // the unit chosen in the tree ("": the top node); nothing: its first selection
     bool LeftPaneShown = true;
     std::string Subtotal;                // the subtotal choice; empty: none
     bool operator==(const TBudgetView&) const = default;

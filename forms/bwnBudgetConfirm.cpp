@@ -636,6 +636,11 @@ void TbfrmBudgetConfirm::InitDeptTree()
 
 void TbfrmBudgetConfirm::SelectUnit(const std::string& code)
 {
+    if (code.empty()) {
+        if (trvList->NodeCount() > 0)
+            trvList->SetSelected(trvList->NodeAt(0));
+        return;
+    }
     for (int i = 1; i < trvList->NodeCount(); ++i) {
         TTreeNode* node = trvList->NodeAt(i);
         auto* item = As<TNodeItem>(node);
@@ -644,8 +649,6 @@ void TbfrmBudgetConfirm::SelectUnit(const std::string& code)
             return;
         }
     }
-    if (code == FContext.UnitPrefix(TUnitPrefix::TopNode) && trvList->NodeCount() > 0)
-        trvList->SetSelected(trvList->NodeAt(0));
 }
 
 void TbfrmBudgetConfirm::trvListChange(TObject*, TTreeNode*)
@@ -691,8 +694,10 @@ TBudgetView TbfrmBudgetConfirm::CurrentView() const
     TBudgetView view;
     view.Layout = FLayout->Name();
     view.Confirmed = rbtnOK->Checked();
-    if (FFirstPrefix && FDeptPrefix != *FFirstPrefix)
-        view.Unit = FDeptPrefix;
+    if (FFirstPrefix && FDeptPrefix != *FFirstPrefix) {
+        const TTreeNode* selected = trvList->Selected();
+        view.Unit = selected && selected->AbsoluteIndex() == 0 ? std::string() : FDeptPrefix;
+    }
     view.LeftPaneShown = pnlLeft->Visible();
     if (cobSubtotal->ItemIndex() > 0)
         view.Subtotal = cobSubtotal->Text();

@@ -231,8 +231,8 @@ private:
     void TakeView(const TBudgetView& view);
     // The view the window shows now.
     TBudgetView CurrentView() const;
-    // Selects the tree's node of that unit code (the top node for the top
-    // node's prefix); the tree's first selection stays when it shows none.
+    // Selects the tree's node of that unit code (the top node for an empty
+    // code); the tree's first selection stays when it shows none.
     void SelectUnit(const std::string& code);
     // The strip's line about the list: the ticked sums, and the kept filters
     // while they are the ones restored.

@@ -168,6 +168,20 @@ TEST_P(SavedViewTest, UnitTheTreeNoLongerShowsFallsBackToTheFirstLeaf)
     EXPECT_EQ(ListReads(log.Messages()), 1);
 }
 
+// The top node "预算单位" comes back as itself, not as the unit of the same code.
+TEST_P(SavedViewTest, TopNodeComesBack)
+{
+    AddRows();
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    Tree()->SetSelected(Tree()->GetFirstNode());
+    ASSERT_EQ(SelectedText(), "预算单位");
+    CloseHost();
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(SelectedText(), "预算单位");
+    EXPECT_EQ(Column("budgid"), (Texts{"1", "4", "合计"}));
+}
+
 TEST_P(SavedViewTest, DefaultViewGivesTheFirstOpenBack)
 {
     AddRows();
