@@ -3,6 +3,7 @@
 
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ToolBar.h"
@@ -116,6 +117,35 @@ TEST_P(BudgetAskTest, CopyPutsTheSelectedRowsShownCellsOnTheClipboard)
     EXPECT_EQ(ClipboardText(), expected);
     EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "0"}, {3, "0"}, {4, "1"}}));
     EXPECT_TRUE(Messages().empty());
+}
+
+// In an edit Ctrl+A selects its text and Ctrl+C copies it, while confirm
+// (未确认) or withdraw (已确认) could run: no question, no write.
+TEST_P(BudgetAskTest, CtrlAAndCtrlCInAnEditWorkOnItsText)
+{
+    OpenDetail();
+    const StatusMap before{{1, "0"}, {2, "0"}, {3, "0"}, {4, "1"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"rbtnNO", "edtFind"}, {"rbtnOK", "edtFind"}, {"rbtnOK", "edtReason"}};
+    for (const auto& [status, name] : cases) {
+        SCOPED_TRACE(std::string(status) + " " + name);
+        Choose(status);
+        if (Column("chk")[0] != "True")
+            ASSERT_TRUE(Tick(0));
+        auto* edit = Get<TEdit>(name);
+        ASSERT_TRUE(edit->Visible());
+        edit->SetText("320001");
+        SetClipboardText("before");
+        std::string error;
+        ASSERT_TRUE(SendKeys(*edit, "Ctrl+A", error)) << error;
+        ASSERT_TRUE(SendKeys(*edit, "Ctrl+C", error)) << error;
+        EXPECT_EQ(ClipboardText(), "320001"); // all of it selected, then copied
+        EXPECT_EQ(edit->Text(), "320001");
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(Statuses(), before);
+        EXPECT_EQ(Column("chk")[0], "True");
+        edit->SetText("");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, BudgetAskTest, WINDOW_BACKENDS);
