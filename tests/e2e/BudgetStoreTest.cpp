@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -45,6 +46,11 @@ using Table = std::vector<std::vector<std::string>>;
 class BudgetStoreTest : public BudgetWindowTest {
 protected:
     std::string Strip() { return Get<TMessageStrip>("MessageStrip")->Text(); }
+    long TickedRows()
+    {
+        const Ids ticks = Column("chk");
+        return std::count(ticks.begin(), ticks.end(), "True");
+    }
     void TickAll() { Get<TMenuItem>("pmuAll")->Click(); }
     void SelectNode(const std::string& nodeText)
     {
@@ -164,6 +170,36 @@ TEST_P(BudgetStoreTest, SummaryGroupsChangedByOthersAreLeftOut)
     EXPECT_EQ(Strip(), "已确认1条");
 }
 
+// A group is deleted by others when none of its rows is left, changed when
+// some are; a name the list leaves empty is told by its code.
+TEST_P(BudgetStoreTest, AGroupIsDeletedByOthersOnlyWhenAllItsRowsAreGone)
+{
+    AddStandardUnits();
+    TBudgetRow partly{1, "320001001"}, partlyToo{2, "320001001"}, gone{3, "320001001"}, goneToo{4, "320001001"},
+        kept{5, "320001001"};
+    gone.Iid = goneToo.Iid = "099"; // no name in budgitem
+    kept.Iid = "003";
+    AddBudgets({partly, partlyToo, gone, goneToo, kept});
+    ASSERT_NE(Open(), nullptr);
+    SelectNode("320001 财政局");
+    ASSERT_EQ(Rows(), 4);
+    TickAll();
+    Exec("delete from BusiBudget where budgid in (1, 3, 4)");
+    Click("tbtnConfirm");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text, "已保存1条，未保存2条。");
+    Ids lines;
+    std::istringstream detail(Messages()[0].Detail);
+    for (std::string line; std::getline(detail, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end()); // groups of one subject list in no fixed order
+    EXPECT_EQ(lines, (Ids{"一般公共预算/财政事务/099/年初预算安排/基本支出：已被他人删除",
+                          "一般公共预算/财政事务/在职人员工资/年初预算安排/基本支出：已被他人修改"}));
+    EXPECT_EQ(Statuses(), (StatusMap{{2, "0"}, {5, "1"}}));
+    EXPECT_EQ(Column("iid"), (Ids{"001", ""}));
+    EXPECT_EQ(Column("chk")[0], "True"); // the changed group, still listed, stays ticked
+}
+
 // A single user's confirm reaches exactly what the group's statement of old reached.
 TEST_P(BudgetStoreTest, OneGroupAmongManyTicksWritesOnlyItsRows)
 {
@@ -202,9 +238,10 @@ TEST_P(BudgetStoreTest, BusyDatabaseWritesNothingAndSaysSoOnce)
         Exec("lock table BusiBudget in exclusive mode");
     Click("tbtnConfirm");
     Exec("rollback");
-    ExpectOneBox("数据库忙，未保存任何数据，请稍后重试。");
+    ExpectOneBox("数据库忙，未保存任何数据，请稍后重试。", ""); // the driver's text only in the log
     EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "0"}}));
     EXPECT_EQ(Column("budgid"), (Ids{"1", "2", "合计"})); // refreshed: still listed
+    EXPECT_EQ(TickedRows(), 2);                           // and ticked again, not the totals row
     EXPECT_EQ(Strip(), "数据库忙，未保存任何数据，请稍后重试。");
 }
 
@@ -237,6 +274,7 @@ TEST_P(BudgetStoreTest, CancelDuringALongWriteRollsEverythingBack)
         EXPECT_EQ(status, "0") << id;
     EXPECT_TRUE(LogRows().empty());
     EXPECT_TRUE(Get<TNextGrid>("ngdBudget")->Enabled());
+    EXPECT_EQ(TickedRows(), 40);
 }
 
 // Esc cancels a write wherever the focus was, also in a search box that holds
@@ -299,6 +337,7 @@ TEST_P(BudgetStoreTest, FreeingTheConnectionDuringALongWriteSavesNothing)
         EXPECT_EQ(status, "0") << id;
     EXPECT_TRUE(LogRows().empty());
     EXPECT_EQ(Rows(), 41); // read again on the new connection, with the totals row
+    EXPECT_EQ(TickedRows(), 40);
     EXPECT_TRUE(Get<TNextGrid>("ngdBudget")->Enabled());
 }
 

@@ -5,6 +5,8 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/TreeView.h"
 
+#include "tests/support/LogCapture.h"
+
 #include <QAction>
 
 namespace {
@@ -165,6 +167,44 @@ TEST_P(BudgetWriteTest, FailingRowIsLeftOutAndTheOthersAreWritten)
     EXPECT_EQ(Messages()[0].Flags, 48);
     EXPECT_EQ(Messages()[0].Detail, "2/在职人员工资：数据库拒绝：refused");
     EXPECT_EQ(Column("chk").front(), "True");
+}
+
+// A refusal tells the database's own words on one line, cut at 200
+// characters; the whole error goes to the log.
+TEST_P(BudgetWriteTest, ARefusalIsToldInTheDatabasesWordsOnOneLine)
+{
+    AddStandardUnits();
+    AddBudgets({{1, "320001001"}, {2, "320001001"}});
+    std::string many;
+    for (int i = 0; i < 250; ++i)
+        many += "拒";
+    const std::string words = "第一行\n" + many;
+    if (GetParam() == TWindowBackend::SQLite) {
+        Exec("create trigger refuse_1 before update on BusiBudget when old.budgid = 1 begin select raise(abort, '" +
+             words + "'); end");
+    } else {
+        Exec("create function refuse_long() returns trigger language plpgsql as $$ begin raise exception '" + words +
+             "' using detail = 'not told'; end $$");
+        Exec("create trigger refuse_1 before update on BusiBudget for each row when (old.budgid = 1) "
+             "execute function refuse_long()");
+    }
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    ASSERT_TRUE(Tick(0));
+    ASSERT_TRUE(Tick(1));
+    const TLogCapture log(TLogLevel::Warning);
+    Click("tbtnConfirm");
+    std::string told = "1/在职人员工资：数据库拒绝：第一行 ";
+    for (int i = 0; i < 196; ++i) // 200 characters with the first line and the blank
+        told += "拒";
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text, "已保存1条，未保存1条。");
+    EXPECT_EQ(Messages()[0].Detail, told);
+    const std::vector<std::string> logged = log.Messages();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+        return line.find(many) != std::string::npos && line.find("update BusiBudget") != std::string::npos;
+    })) << testing::PrintToString(logged);
+    EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "1"}}));
 }
 
 // Deleting two ticked detail rows under the host's settings and answers.
