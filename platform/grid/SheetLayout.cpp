@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
-#include <unordered_set>
 
 namespace {
 
@@ -17,6 +16,8 @@ namespace {
 constexpr double PaddingMm = 0.8;
 // What a text may be wider than its room by the rounding of sums of advances, in device units.
 constexpr double Slack = 0.5;
+// The most texts of a column whose lines are kept.
+constexpr size_t KeptTexts = 1024;
 
 bool Named(const std::vector<std::string>& names, const std::string& name)
 {
@@ -67,23 +68,19 @@ TNeed NeedOf(const TWidest& widest, bool wrap, const QFontMetricsF& plain, const
 
 // The widest texts of a column among its rows, its totals rows and the sums a
 // page's totals may reach.
-TWidest WidestOf(const TNextGrid& grid, const TSheetColumn& column, const QFontMetricsF& plain,
-                 const QFontMetricsF& bold)
+TWidest WidestOf(const TNextGrid& grid, const TSheetColumn& column, TAdvanceTable& plain, TAdvanceTable& bold)
 {
     const TNxColumn* gridColumn = grid.Columns()[column.Index];
     TWidest widest{ToQString(gridColumn->Header().Caption()), {}, {}};
     const int rows = grid.RowCount();
     const int body = rows - std::min(grid.FooterRows(), rows);
     double plainWidth = -1, boldWidth = -1;
-    std::unordered_set<std::string> seen;
-    const auto look = [&](const std::string& text, bool inBold) {
-        if (!seen.insert(text + (inBold ? "\x01" : "")).second)
-            return;
-        const double width = (inBold ? bold : plain).horizontalAdvance(ToQString(text));
+    const auto look = [&](std::string text, bool inBold) {
+        const double width = (inBold ? bold : plain).Width(ToQString(text));
         double& best = inBold ? boldWidth : plainWidth;
         if (width > best) {
             best = width;
-            (inBold ? widest.Bold : widest.Plain) = text;
+            (inBold ? widest.Bold : widest.Plain) = std::move(text);
         }
     };
     double positive = 0, negative = 0;
@@ -177,8 +174,9 @@ TSheetLayout::TSheetLayout(const TNextGrid& grid, const TSheetRules& rules, cons
         columns.push_back(c);
     }
     std::vector<TWidest> widest;
+    TAdvanceTable plainAdvances(FPlainMetrics), boldAdvances(FBoldMetrics);
     for (const TSheetColumn& c : columns)
-        widest.push_back(WidestOf(grid, c, FPlainMetrics, FBoldMetrics));
+        widest.push_back(WidestOf(grid, c, plainAdvances, boldAdvances));
     const auto needsAt = [&](const QFontMetricsF& plain, const QFontMetricsF& bold) {
         std::vector<TNeed> needs;
         for (size_t i = 0; i < columns.size(); ++i)
@@ -224,10 +222,13 @@ TSheetLayout::TSheetLayout(const TNextGrid& grid, const TSheetRules& rules, cons
         needs = needsAt(FPlainMetrics, FBoldMetrics);
     }
     const double pixels = FPoints * device.logicalDpiY() / 72.0;
-    FPlainRaw = QRawFont::fromFont(FPlain);
-    FPlainRaw.setPixelSize(pixels);
-    FBoldRaw = QRawFont::fromFont(FBold);
-    FBoldRaw.setPixelSize(pixels);
+    const auto raw = [pixels](const QFont& font) {
+        QRawFont result = QRawFont::fromFont(font);
+        result.setPixelSize(pixels);
+        return std::make_unique<TGlyphTable>(result);
+    };
+    FPlainGlyphs = raw(FPlain);
+    FBoldGlyphs = raw(FBold);
     // Parts: the columns in their order, each part starting with the repeated ones.
     std::vector<size_t> repeated, others;
     for (size_t i = 0; i < columns.size(); ++i)
@@ -269,23 +270,9 @@ TSheetLayout::TSheetLayout(const TNextGrid& grid, const TSheetRules& rules, cons
                 FAllColumns.push_back(&c);
 }
 
-QGlyphRun TSheetLayout::Glyphs(const QString& text, bool bold, double& width) const
+QGlyphRun TSheetLayout::Glyphs(const QString& text, bool bold, double& width)
 {
-    const QRawFont& raw = bold ? FBoldRaw : FPlainRaw;
-    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-    QList<QPointF> positions;
-    positions.reserve(advances.size());
-    width = 0;
-    for (const QPointF& advance : advances) {
-        positions.append(QPointF(width, 0));
-        width += advance.x();
-    }
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    return run;
+    return (bold ? *FBoldGlyphs : *FPlainGlyphs).Run(text, width);
 }
 
 const TCellLines& TSheetLayout::Lines(const TSheetColumn& column, const std::string& text, bool bold)
@@ -294,9 +281,11 @@ const TCellLines& TSheetLayout::Lines(const TSheetColumn& column, const std::str
     auto found = lines.find(text);
     if (found != lines.end())
         return found->second;
+    // A column of (nearly) unique texts, such as codes and amounts, is not kept.
+    TCellLines& cell = lines.size() < KeptTexts ? lines.emplace(text, TCellLines()).first->second : FUnkept;
+    cell = TCellLines();
     const double room = column.Width - 2 * FPadding;
     const QString whole = ToQString(text);
-    TCellLines cell;
     cell.First = Glyphs(whole, bold, cell.FirstWidth);
     if (column.Wrap && !bold && cell.FirstWidth > room + Slack) {
         // As much as fits on the first line, the rest on the second.
@@ -314,7 +303,7 @@ const TCellLines& TSheetLayout::Lines(const TSheetColumn& column, const std::str
         cell.First = Glyphs(whole.left(at), bold, cell.FirstWidth);
         cell.Second = Glyphs(metrics.elidedText(whole.mid(at), Qt::ElideRight, room), bold, cell.SecondWidth);
     }
-    return lines.emplace(text, std::move(cell)).first->second;
+    return cell;
 }
 
 int TSheetLayout::RowLines(int row)

@@ -7,14 +7,15 @@
 // the repeated columns at the left of every part. The rows then fill pages of
 // the given height.
 
+#include "platform/grid/CharTables.h"
 #include "platform/grid/GridSheet.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -54,8 +55,6 @@ public:
     const QFont& Font(bool bold) const { return bold ? FBold : FPlain; }
     const QFontMetricsF& Metrics(bool bold) const { return bold ? FBoldMetrics : FPlainMetrics; }
     const std::vector<TSheetPart>& Parts() const { return FParts; }
-    // The glyphs of a text in the sheet's font, and its width.
-    QGlyphRun Glyphs(const QString& text, bool bold, double& width) const;
     double Padding() const { return FPadding; }
     double LineHeight() const { return FPlainMetrics.height(); }
     // A row's height for the lines it takes.
@@ -64,10 +63,14 @@ public:
     int RowLines(int row);
     // The text of a cell laid out in its column: one line, or in plain text two
     // for a wrapping column whose text is wider (the second cut with "…" when
-    // it still does not fit). Remembered per column.
+    // it still does not fit). Remembered per column, up to a number of texts;
+    // past that valid until the next call.
     const TCellLines& Lines(const TSheetColumn& column, const std::string& text, bool bold);
 
 private:
+    // The glyphs of a text in the sheet's font, and its width.
+    QGlyphRun Glyphs(const QString& text, bool bold, double& width);
+
     struct TColumnCache {
         std::unordered_map<std::string, TCellLines> Lines[2]; // plain, bold
     };
@@ -76,10 +79,11 @@ private:
     double FPoints;
     QFont FPlain, FBold;
     QFontMetricsF FPlainMetrics, FBoldMetrics;
-    QRawFont FPlainRaw, FBoldRaw;
+    std::unique_ptr<TGlyphTable> FPlainGlyphs, FBoldGlyphs;
     double FPadding;
     std::vector<TSheetPart> FParts;
     std::vector<TColumnCache> FCache; // by grid column
+    TCellLines FUnkept;               // the last lines not remembered
     std::vector<const TSheetColumn*> FAllColumns;
 };
 
