@@ -1,27 +1,25 @@
-// Prints a grid of 100,000 rows (and a footer row) shaped like the budget
-// detail list (codes, names, three amounts, a date, the row number) to PDF as
-// a sheet to sign, with a progress callback as the window gives one. Beside
-// it, in the same run, the floor: Qt's PDF writer and painter alone drawing
-// the same cell texts, captions and grid lines, laid out beforehand, in the
-// same font on the same pages.
+// Prints a grid of 100,000 rows (--rows N; and a footer row) shaped like the
+// budget detail list (codes, names, three amounts, a date, the row number) to
+// PDF as a sheet to sign, with a progress callback as the window gives one.
+// Beside it, in the same run, the floor: Qt's PDF writer and painter alone
+// painting the very pages the sheet prints (texts, glyphs, fonts, lines),
+// laid out beforehand. Best wall-clock and CPU times of three runs each.
 
 #include "platform/grid/GridSheet.h"
 #include "platform/grid/NextGrid.h"
+#include "platform/grid/SheetDrawing.h"
 #include "platform/ui/PrintTarget.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <random>
 #include <string>
@@ -29,7 +27,7 @@
 
 namespace {
 
-constexpr int Rows = 100000;
+int Rows = 100000; // --rows N
 const char* const Mask = "#,##0.00";
 
 struct TBenchColumn {
@@ -143,15 +141,30 @@ std::string PathOf(const char* name)
     return Dir().filePath(QString::fromUtf8(name)).toStdString();
 }
 
-std::map<std::string, double> Best; // seconds, by benchmark name
+// Wall-clock and CPU seconds.
+struct TTimes {
+    double Wall = 0, Cpu = 0;
+};
 
-void Record(benchmark::State& state, const std::string& name, std::chrono::steady_clock::time_point start)
+TTimes Now()
 {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    auto [at, added] = Best.emplace(name, seconds);
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+            static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) / 1e9};
+}
+
+std::map<std::string, TTimes> Best; // the least of each, by benchmark name
+std::map<std::string, int> Pages;   // the pages painted, by benchmark name
+
+void Record(benchmark::State& state, const std::string& name, const TTimes& start)
+{
+    const TTimes end = Now();
+    const TTimes took{end.Wall - start.Wall, end.Cpu - start.Cpu};
+    state.SetIterationTime(took.Wall);
+    auto [at, added] = Best.emplace(name, took);
     if (!added)
-        at->second = std::min(at->second, seconds);
+        at->second = {std::min(at->second.Wall, took.Wall), std::min(at->second.Cpu, took.Cpu)};
 }
 
 void BM_GridSheet(benchmark::State& state)
@@ -159,119 +172,55 @@ void BM_GridSheet(benchmark::State& state)
     const std::string path = PathOf("sheet.pdf");
     const TGridSheet sheet = Sheet();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const TTimes start = Now();
         std::unique_ptr<TPrintTarget> target = TPrintTarget::PdfFile(path);
         std::string error;
-        int reports = 0;
-        if (PrintGridSheet(Grid(), sheet, *target, [&](int, int) { return ++reports > 0; }, error) !=
+        int pages = 0; // a report after each page
+        if (PrintGridSheet(Grid(), sheet, *target, [&](int, int) { return ++pages > 0; }, error) !=
             TExportOutcome::Written)
             state.SkipWithError(error.c_str());
         target.reset();
         Record(state, "sheet", start);
+        Pages["sheet"] = pages;
     }
 }
 
-// --- the floor: the same texts, placed beforehand
+// --- the floor: the same pages, laid out beforehand
 
-constexpr double Points = 8;
-constexpr int Dpi = 300;
-
-struct TPlacedText {
-    QPointF At;
-    QString Text;
-    bool Bold;
-};
-
-struct TFloorPage {
-    std::vector<TPlacedText> Texts;
-    std::vector<QLineF> Lines;
-};
-
-QFont FloorFont(bool bold)
+// Every page as the sheet prints it, laid out for the device of a PDF target
+// like the sheet's own: the same texts, glyphs, fonts, lines and pages.
+std::vector<TSheetDrawing> FloorPages(const TGridSheet& sheet)
 {
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPointSizeF(Points);
-    font.setBold(bold);
-    return font;
+    std::unique_ptr<TPrintTarget> probe = TPrintTarget::PdfFile(PathOf("probe.pdf"));
+    return DrawGridSheet(Grid(), sheet, probe->Device());
 }
 
-const QPageLayout FloorLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
-                              QPageLayout::Millimeter);
-
-// Every cell's text on one line in columns as wide as their longest text (at
-// most a sixth of the page), the captions and the footer row, pages of as
-// many rows as fit.
-std::vector<TFloorPage> FloorPages()
-{
-    QPdfWriter probe(QString::fromStdString(PathOf("probe.pdf")));
-    probe.setPageLayout(FloorLayout);
-    probe.setResolution(Dpi);
-    const QFontMetricsF plain(FloorFont(false), &probe), bold(FloorFont(true), &probe);
-    const double width = probe.width(), height = probe.height();
-    const TNextGrid& grid = Grid();
-    std::vector<double> lefts{0};
-    for (int col = 0; col < ColumnCount; ++col) {
-        double need = bold.horizontalAdvance(QString::fromUtf8(Columns[col].Caption));
-        for (int row = 0; row < 200; ++row)
-            need = std::max(need, plain.horizontalAdvance(QString::fromStdString(grid.DisplayCells(col, row))));
-        lefts.push_back(lefts.back() + std::min(need + 20, width / 6));
-    }
-    const double scale = width / lefts.back();
-    for (double& left : lefts)
-        left *= scale;
-    const double rowHeight = plain.height() + 20;
-    const int perPage = static_cast<int>((height - 12 * rowHeight) / rowHeight);
-    std::vector<TFloorPage> pages;
-    for (int first = 0; first <= Rows; first += perPage) {
-        TFloorPage page;
-        double y = 3 * rowHeight;
-        const auto line = [&](int row, bool inBold) {
-            for (int col = 0; col < ColumnCount; ++col) {
-                QString text = row < 0 ? QString::fromUtf8(Columns[col].Caption)
-                                       : QString::fromStdString(grid.DisplayCells(col, row));
-                if (!text.isEmpty())
-                    page.Texts.push_back({QPointF(lefts[col] + 10, y + plain.ascent() + 10), text, inBold});
-            }
-            page.Lines.push_back(QLineF(0, y, width, y));
-            y += rowHeight;
-        };
-        line(-1, true);
-        for (int row = first; row < std::min(first + perPage, Rows); ++row)
-            line(row, false);
-        if (first + perPage > Rows)
-            line(Rows, true);
-        for (double left : lefts)
-            page.Lines.push_back(QLineF(left, 3 * rowHeight, left, y));
-        page.Texts.push_back({QPointF(width / 2, height - rowHeight), QStringLiteral("第 1 页 / 共 1 页"), false});
-        pages.push_back(std::move(page));
-    }
-    return pages;
-}
-
+// Qt's PDF writer and painter alone painting the pages laid out beforehand
+// (written out here, so that the floor runs none of the sheet's code).
 void BM_FloorPainter(benchmark::State& state)
 {
     const std::string path = PathOf("floor.pdf");
-    const std::vector<TFloorPage> pages = FloorPages();
-    const QFont fonts[2] = {FloorFont(false), FloorFont(true)};
+    const std::vector<TSheetDrawing> pages = FloorPages(Sheet());
+    Pages["floor"] = static_cast<int>(pages.size());
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        QPdfWriter writer(QString::fromStdString(path));
-        writer.setPageLayout(FloorLayout);
-        writer.setResolution(Dpi);
+        const TTimes start = Now();
+        std::unique_ptr<TPrintTarget> target = TPrintTarget::PdfFile(path); // a QPdfWriter set up as the sheet's
+        QPagedPaintDevice& writer = target->Device();
         QPainter painter(&writer);
+        painter.setPen(SheetPen(writer));
         for (size_t p = 0; p < pages.size(); ++p) {
             if (p > 0)
                 writer.newPage();
-            painter.drawLines(pages[p].Lines.data(), static_cast<int>(pages[p].Lines.size()));
-            bool bold = true;
-            painter.setFont(fonts[1]);
-            for (const TPlacedText& text : pages[p].Texts) {
-                if (text.Bold != bold) {
-                    bold = text.Bold;
-                    painter.setFont(fonts[bold ? 1 : 0]);
-                }
-                painter.drawText(text.At, text.Text);
+            const TSheetDrawing& page = pages[p];
+            for (const QRectF& fill : page.Fills)
+                painter.fillRect(fill, SheetFillColor());
+            painter.drawLines(page.Lines.data(), static_cast<int>(page.Lines.size()));
+            for (const TSheetDrawing::TBoxText& text : page.Texts) {
+                painter.setFont(text.Font);
+                painter.drawText(text.Box, text.Flags, text.Text);
             }
+            for (const TSheetDrawing::TGlyphs& glyphs : page.Glyphs)
+                painter.drawGlyphRun(glyphs.Baseline, glyphs.Run);
         }
         if (!painter.end())
             state.SkipWithError("cannot write the floor's PDF");
@@ -279,8 +228,8 @@ void BM_FloorPainter(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_FloorPainter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_GridSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FloorPainter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_GridSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
 
@@ -288,16 +237,27 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--rows" && i + 1 < argc)
+            Rows = std::stoi(argv[++i]);
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    QApplication app(restCount, rest.data());
+    benchmark::Initialize(&restCount, rest.data());
     Grid();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double sheet = Best["sheet"], floor = Best["floor"];
-    std::printf("\nPrinting %d rows by %d columns to PDF, best times:\n", Rows, ColumnCount);
-    std::printf("  grid sheet %8.1f ms   floor (QPdfWriter and QPainter alone, texts placed beforehand) %8.1f ms"
+    const TTimes sheet = Best["sheet"], floor = Best["floor"];
+    std::printf("\nPrinting %d rows by %d columns to PDF (%d pages; the floor %d), best of each:\n", Rows, ColumnCount,
+                Pages["sheet"], Pages["floor"]);
+    std::printf("  grid sheet %8.1f ms   floor (QPdfWriter and QPainter alone, pages laid out beforehand) %8.1f ms"
                 "   ratio %.2f (target 1.5)\n",
-                sheet * 1000, floor * 1000, sheet / floor);
+                sheet.Wall * 1000, floor.Wall * 1000, sheet.Wall / floor.Wall);
+    std::printf("  CPU time   %8.1f ms   floor %8.1f ms   ratio %.2f\n", sheet.Cpu * 1000, floor.Cpu * 1000,
+                sheet.Cpu / floor.Cpu);
     TObject::Free(&Grid());
 }
