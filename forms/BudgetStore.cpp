@@ -452,6 +452,12 @@ bool TBudgetStore::HasReason(TAdoConn* connection)
     return HasLog(connection) && Probe(connection, LogReasonProbe(), FHasReason);
 }
 
+void TBudgetStore::ForgetConnection(const TComponent* connection)
+{
+    for (auto* known : {&FHasLog, &FHasReason})
+        std::erase_if(*known, [&](const auto& answer) { return answer.first == connection; });
+}
+
 bool TBudgetStore::Probe(TAdoConn* connection, const TBudgetSql& probe, std::map<TAdoConn*, bool>& known)
 {
     const auto answer = known.find(connection);

@@ -29,6 +29,7 @@
 #include <vector>
 
 class TAdoConn;
+class TComponent;
 
 // The reasons for a row that changed, or whose rows are all gone, since the list was read.
 extern const char* const SChangedByOthers;
@@ -99,6 +100,8 @@ public:
     // Whether the database has BusiBudgetLog, and its column reason; asked once per connection.
     bool HasLog(TAdoConn* connection);
     bool HasReason(TAdoConn* connection);
+    // The connection is going: a later one at its address is asked again.
+    void ForgetConnection(const TComponent* connection);
 
 private:
     friend class TStoreRun;

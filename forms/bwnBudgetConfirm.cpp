@@ -121,8 +121,11 @@ void TbfrmBudgetConfirm::FormCreate(TObject* sender)
 void TbfrmBudgetConfirm::Notification(TComponent* component, TOperation operation)
 {
     inherited::Notification(component, operation);
-    if (operation == opRemove)
-        FContext.ForgetConnection(component);
+    if (operation != opRemove)
+        return;
+    FContext.ForgetConnection(component);
+    if (FStore)
+        FStore->ForgetConnection(component);
 }
 
 void TbfrmBudgetConfirm::FormShow(TObject* sender)
