@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -66,16 +67,41 @@ TGridFilterPopup::TGridFilterPopup(TNextGrid& grid, int col, QWidget* parent)
 void TGridFilterPopup::BuildValues()
 {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    auto* search = new QLineEdit(this);
+    auto* search = FSearch = new QLineEdit(this);
     search->setPlaceholderText(QStringLiteral("搜索"));
     search->setClearButtonEnabled(true);
     layout->addWidget(search);
     FAll = new QCheckBox(QStringLiteral("全选"), this);
     layout->addWidget(FAll);
+    FReading = new QLabel(QStringLiteral("读取中"), this);
+    layout->addWidget(FReading);
     FValues = new QListWidget(this);
     FValues->setUniformItemSizes(true);
     FValues->setMinimumSize(240, 260);
     layout->addWidget(FValues);
+    FillValues();
+    FAll->setChecked(AllTicked());
+    connect(FAll, &QCheckBox::clicked, this, [this](bool checked) {
+        for (int i = 0; i < FValues->count(); ++i)
+            if (!FValues->item(i)->isHidden())
+                FValues->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    });
+    connect(FValues, &QListWidget::itemChanged, this, [this] { FAll->setChecked(AllTicked()); });
+    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) { ShowMatching(text); });
+}
+
+void TGridFilterPopup::FillValues()
+{
+    FReading->setVisible(FGrid.RowsArriving());
+    // Values the user unticked here stay unticked when they are counted again.
+    std::set<std::string> unticked;
+    for (int i = 0; i < FValues->count(); ++i)
+        if (FValues->item(i)->checkState() != Qt::Checked)
+            unticked.insert(FValues->item(i)->data(TextRole).toString().toStdString());
+    const bool recount = FFilled;
+    FFilled = true;
+    const QSignalBlocker quiet(FValues);
+    FValues->clear();
     const TColumnFilter filter = FGrid.ColumnFilter(FCol);
     const std::set<std::string> shown = filter.Values ? std::set<std::string>(filter.Values->begin(), filter.Values->end())
                                                       : std::set<std::string>();
@@ -84,22 +110,27 @@ void TGridFilterPopup::BuildValues()
         auto* item = new QListWidgetItem(QStringLiteral("%1 (%2)").arg(text).arg(value.Rows), FValues);
         item->setData(TextRole, ToQString(value.Text));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(!filter.Values || shown.count(value.Text) ? Qt::Checked : Qt::Unchecked);
+        const bool ticked = recount ? !unticked.count(value.Text) : !filter.Values || shown.count(value.Text);
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
-    auto allTicked = [this] {
-        bool all = true;
-        for (int i = 0; all && i < FValues->count(); ++i)
-            all = FValues->item(i)->isHidden() || FValues->item(i)->checkState() == Qt::Checked;
-        return all;
-    };
-    FAll->setChecked(allTicked());
-    connect(FAll, &QCheckBox::clicked, this, [this](bool checked) {
-        for (int i = 0; i < FValues->count(); ++i)
-            if (!FValues->item(i)->isHidden())
-                FValues->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    });
-    connect(FValues, &QListWidget::itemChanged, this, [this, allTicked] { FAll->setChecked(allTicked()); });
-    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) { ShowMatching(text); });
+}
+
+bool TGridFilterPopup::AllTicked() const
+{
+    bool all = true;
+    for (int i = 0; all && i < FValues->count(); ++i)
+        all = FValues->item(i)->isHidden() || FValues->item(i)->checkState() == Qt::Checked;
+    return all;
+}
+
+void TGridFilterPopup::RowsComplete()
+{
+    if (!FValues)
+        return; // a range has nothing to count
+    FillValues();
+    if (FSearch)
+        ShowMatching(FSearch->text());
+    FAll->setChecked(AllTicked());
 }
 
 void TGridFilterPopup::ShowMatching(const QString& text)

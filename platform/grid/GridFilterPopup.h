@@ -6,6 +6,7 @@
 #include <QFrame>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class TNextGrid;
@@ -14,9 +15,14 @@ class TGridFilterPopup : public QFrame {
 public:
     // Deletes itself when it closes.
     TGridFilterPopup(TNextGrid& grid, int col, QWidget* parent);
+    // The grid's rows are all there: the values are counted again.
+    void RowsComplete();
 
 private:
     void BuildValues();
+    // The column's values with their counts into the list; "读取中" above it while rows arrive.
+    void FillValues();
+    bool AllTicked() const;
     void BuildRange();
     void Apply();
     void ShowMatching(const QString& text);
@@ -24,6 +30,9 @@ private:
     TNextGrid& FGrid;
     int FCol;
     QListWidget* FValues = nullptr;
+    QLabel* FReading = nullptr;
+    QLineEdit* FSearch = nullptr;
+    bool FFilled = false; // the values were counted once
     QCheckBox* FAll = nullptr;
     QLineEdit* FFrom = nullptr;
     QLineEdit* FTo = nullptr;

@@ -136,7 +136,7 @@ Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const
         return Qt::ItemIsEnabled;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     TNxColumn* column = Column(index.column());
-    if (column && column->IsCheckBox() && (column->Options() & coEditing))
+    if (column && column->IsCheckBox() && (column->Options() & coEditing) && !FGrid.RowsArriving())
         flags |= Qt::ItemIsUserCheckable;
     return flags;
 }
@@ -164,6 +164,19 @@ void TGridModel::Reset()
     FRows = FPart == TGridPart::Footer ? footer : FGrid.RowCount() - footer;
     FColumns = FGrid.Columns().Count();
     endResetModel();
+}
+
+bool TGridModel::Grow()
+{
+    const int rows = FGrid.RowCount() - FGrid.FooterRowCount();
+    if (FPart == TGridPart::Footer || FFirst != 0 || FColumns != FGrid.Columns().Count() || rows < FRows)
+        return false;
+    if (rows > FRows) {
+        beginInsertRows({}, FRows, rows - 1);
+        FRows = rows;
+        endInsertRows();
+    }
+    return true;
 }
 
 void TGridModel::CellChanged(int col, int row)
@@ -248,6 +261,8 @@ void TGridDelegate::PaintCell(QPainter* painter, const QStyleOptionViewItem& opt
     indicator.moveCenter(opt.rect.center());
     box.rect = indicator;
     box.state = (opt.state & ~(QStyle::State_On | QStyle::State_Off)) | (checked ? QStyle::State_On : QStyle::State_Off);
+    if (FGrid.RowsArriving())
+        box.state &= ~QStyle::State_Enabled; // ticks wait for the whole list
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
 }
 
@@ -354,7 +369,8 @@ void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logical
     QStyleOptionButton box;
     box.initFrom(this);
     const TCheckBoxState state = FGrid.ColumnCheckState(logicalIndex);
-    box.state = QStyle::State_Enabled | (state == cbChecked   ? QStyle::State_On
+    box.state = (FGrid.RowsArriving() ? QStyle::State_None : QStyle::State_Enabled) |
+                (state == cbChecked   ? QStyle::State_On
                                          : state == cbGrayed ? QStyle::State_NoChange
                                                              : QStyle::State_Off);
     box.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, this);

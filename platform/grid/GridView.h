@@ -34,6 +34,9 @@ public:
 
     // Takes the grid's current row and column counts; one model reset.
     void Reset();
+    // Rows only added after those the view knows, in a part starting at the
+    // first row: tells the view of the new ones; false when that is not the case.
+    bool Grow();
     // Grid rows; rows outside this part are ignored.
     void CellChanged(int col, int row);
     void RowChanged(int row);

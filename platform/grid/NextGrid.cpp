@@ -8,6 +8,8 @@
 #include "platform/ui/QtConvert.h"
 
 #include <QHeaderView>
+#include <QPointer>
+#include <QScrollBar>
 #include <QString>
 
 #include <algorithm>
@@ -113,6 +115,7 @@ struct TNextGrid::Impl {
     TGridView* View = nullptr;     // the control's widget, a child of the frame
     TGridFooter* Footer = nullptr; // a child of the frame
     QString GridLines;             // the colour the views' style sheets were given
+    QPointer<TGridFilterPopup> Popup; // the column filter open, if any
 };
 
 TNextGrid::TNextGrid(TComponent* owner)
@@ -162,7 +165,7 @@ void TNextGrid::AddRow(int count)
     FStoreRows += count;
     for (int i = 0; i < FColumns.Count(); ++i)
         FColumns.Item(i)->ResizeCells(FStoreRows);
-    MarkDirty(dStructure);
+    MarkDirty(FooterRowCount() == 0 ? dAppend : dStructure);
 }
 
 void TNextGrid::ReserveRows(int count)
@@ -189,7 +192,20 @@ void TNextGrid::TruncateRows(int count)
         column->ResizeCells(count);
         std::erase_if(column->FCellColors, [count](const auto& cell) { return cell.first >= count; });
     }
-    MarkDirty(dStructure);
+    // Rows the view has not been told of yet go without a reset.
+    const bool unseen = FooterRowCount() == 0 && FRowCount >= FImpl->View->Model()->rowCount();
+    MarkDirty(unseen ? dAppend : dStructure);
+}
+
+void TNextGrid::SetRowsArriving(bool arriving)
+{
+    if (FRowsArriving == arriving)
+        return;
+    FRowsArriving = arriving;
+    FImpl->View->horizontalHeader()->viewport()->update(); // the tick boxes show that they wait
+    FImpl->View->viewport()->update();
+    if (!arriving && FImpl->Popup)
+        FImpl->Popup->RowsComplete();
 }
 
 void TNextGrid::ClearRows()
@@ -306,7 +322,7 @@ bool TNextGrid::UserToggleCell(int col, int row)
         return false;
     TNxColumn* column = ColumnAt(col);
     auto* box = dynamic_cast<TNxCheckBoxColumn*>(column);
-    if (!box || !(column->Options() & coEditing) || IsSubtotalRow(row))
+    if (!box || !(column->Options() & coEditing) || IsSubtotalRow(row) || FRowsArriving)
         return false;
     bool accept = true;
     if (OnBeforeEdit)
@@ -330,7 +346,7 @@ void TNextGrid::UserToggleSelectedRow()
 
 int TNextGrid::UserCheckColumn(int col, bool checked)
 {
-    if (!IsTickColumn(col))
+    if (!IsTickColumn(col) || FRowsArriving)
         return 0;
     auto* box = static_cast<TNxCheckBoxColumn*>(ColumnAt(col));
     const int rows = FRowCount - FooterRowCount();
@@ -405,6 +421,8 @@ int TNextGrid::TickColumn() const
 void TNextGrid::UserClickedHeader(int index)
 {
     TNxColumn* column = ColumnAt(index);
+    if (FRowsArriving)
+        return; // neither ticks nor sorts a list still arriving
     if (IsTickColumn(index))
         UserCheckColumn(index, ColumnCheckState(index) != cbChecked);
     else if (column && (column->Options() & coCanSort))
@@ -417,6 +435,7 @@ void TNextGrid::UserPressedFilterButton(int col, int x, int y)
     if (!ColumnAt(col))
         return;
     auto* popup = new TGridFilterPopup(*this, col, FImpl->View);
+    FImpl->Popup = popup;
     popup->move(x, y);
     popup->show();
 }
@@ -555,14 +574,29 @@ void TNextGrid::Flush()
     TGridView& view = *FImpl->View;
     if (dirty & dLook)
         ApplyLook();
-    if (dirty & dStructure) {
+    if (dirty & (dStructure | dAppend)) {
         const bool ordered = FSortColumn >= 0 || !FRowOrder.empty() || Filtered() || !FShown->GroupName.empty();
+        const bool appended = !(dirty & dStructure);
+        if (appended && !ordered && view.Model()->Grow()) {
+            if (dirty & dGeometry)
+                ApplyGeometry(); // the new rows' texts widened their columns
+            FImpl->Frame->Place();
+            if (OnShownRowsChange)
+                OnShownRowsChange(this);
+            return;
+        }
         if (ordered)
             ApplyOrder();
+        // Rows that only arrived leave the scrolling where the user took it.
+        const int top = view.verticalScrollBar()->value(), left = view.horizontalScrollBar()->value();
         view.Applying = true;
         view.Model()->Reset();
         FImpl->Footer->Model()->Reset();
         view.Applying = false;
+        if (appended) {
+            view.verticalScrollBar()->setValue(top);
+            view.horizontalScrollBar()->setValue(left);
+        }
         ApplyGeometry();
         ApplySelection();
         FImpl->Frame->Place();

@@ -85,6 +85,12 @@ public:
     // the rows stored.
     void TruncateRows(int count);
     void ClearRows();
+    // Rows are still arriving (a list read in slices): the user can scroll
+    // what has arrived, but ticking, the header's tick box and sorting wait;
+    // an open column filter says so and counts again when the rows are all
+    // there. Rows appended meanwhile keep the view's scroll position.
+    bool RowsArriving() const { return FRowsArriving; }
+    void SetRowsArriving(bool arriving);
 
     TCell Cell(int col, int row) { return TCell(*this, col, row); }
     // Empty text outside the rows and columns.
@@ -287,7 +293,8 @@ private:
     void CellChanged(int col, int row);
     void RowChanged(int row);
     // What the view must catch up with at the outermost EndUpdate.
-    enum TDirty : unsigned { dNone = 0, dData = 1, dGeometry = 2, dStructure = 4, dLook = 8 };
+    // dAppend: rows were only added after those the view shows.
+    enum TDirty : unsigned { dNone = 0, dData = 1, dGeometry = 2, dStructure = 4, dLook = 8, dAppend = 16 };
     void MarkDirty(unsigned what);
     void Flush();
     void ApplyGeometry();
@@ -313,6 +320,7 @@ private:
     TColor FGridLinesColor = clBtnFace;
     TAppearanceOptions FAppearanceOptions = 0;
     bool FFilterButtons = false;
+    bool FRowsArriving = false;
     std::unique_ptr<TGridShown> FShown;
 
     struct Impl;
