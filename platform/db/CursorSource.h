@@ -5,6 +5,7 @@
 #include "platform/db/Placeholders.h"
 #include "platform/db/Statement.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,16 +37,24 @@ std::unique_ptr<TCursorSource> OpenPgCursor(const void* handle, const std::strin
 std::unique_ptr<TCursorSource> OpenQtCursor(const std::string& connectionName, const std::string& sql,
                                             const TParamValues& params);
 
-// Marks a Qt connection of the calling thread as streaming rows for its lifetime.
+// Marks a Qt connection of the calling thread as streaming rows for its
+// lifetime. Another statement on that connection first stops the stream
+// through stop, which must leave the connection free for it.
 class TStreamingMark {
 public:
-    explicit TStreamingMark(std::string connectionName);
+    TStreamingMark(std::string connectionName, std::function<void()> stop);
     ~TStreamingMark();
     TStreamingMark(const TStreamingMark&) = delete;
     TStreamingMark& operator=(const TStreamingMark&) = delete;
+    // The stream has ended: no statement needs to stop it any more.
+    void Release();
     // Whether a cursor streams on that Qt connection of the calling thread.
     static bool Streaming(const std::string& connectionName);
+    // Stops every stream on that Qt connection of the calling thread.
+    static void StopStreams(const std::string& connectionName);
 
 private:
     std::string FName;
+    std::function<void()> FStop;
+    bool FListed = false;
 };

@@ -108,7 +108,12 @@ using TResultPtr = std::unique_ptr<PGresult, TClear>;
 class TRunning {
 public:
     TRunning(PGconn* connection, bool inTransaction) : FConnection(connection), FInTransaction(inTransaction) {}
-    ~TRunning()
+    ~TRunning() { Stop(); }
+    TRunning(const TRunning&) = delete;
+    TRunning& operator=(const TRunning&) = delete;
+
+    // Ends a statement not read to its end: cancelled on the server, its rest discarded.
+    void Stop()
     {
         if (FFinished)
             return;
@@ -120,8 +125,6 @@ public:
             }
         Discard();
     }
-    TRunning(const TRunning&) = delete;
-    TRunning& operator=(const TRunning&) = delete;
 
     PGconn* Connection() const { return FConnection; }
     bool Finished() const { return FFinished; }
@@ -150,7 +153,7 @@ private:
 class TPgCursor : public TCursorSource {
 public:
     TPgCursor(PGconn* connection, std::string connectionName, const std::string& sql, const TParamValues& params)
-        : FMark(std::move(connectionName)), FRunning(connection, PQtransactionStatus(connection) != PQTRANS_IDLE)
+        : FMark(std::move(connectionName), [this] { Stop(); }), FRunning(connection, PQtransactionStatus(connection) != PQTRANS_IDLE)
     {
         const TPositionalText statement = ToPositional(sql, TMarkers::Numbered);
         const std::vector<const Variant*> bound = BoundValues(statement, params, "TRowCursor");
@@ -182,6 +185,8 @@ public:
 
     bool Next() override
     {
+        if (FStopped)
+            throw EDatabaseError("TRowCursor: the rows were stopped for another statement on the connection");
         if (FResult && FRow + 1 < PQntuples(FResult.get())) {
             ++FRow;
             return true;
@@ -241,6 +246,13 @@ public:
     }
 
 private:
+    void Stop()
+    {
+        FRunning.Stop();
+        FResult.reset();
+        FStopped = true;
+    }
+
     // Takes the next result that carries rows or describes them; false when
     // the statement is done. EDatabaseError for an error result.
     bool Fetch()
@@ -259,10 +271,12 @@ private:
             default: {
                 EDatabaseError error = PgError(FRunning.Connection(), result.get());
                 FRunning.Discard();
+                FMark.Release();
                 throw error;
             }
             }
         }
+        FMark.Release(); // the connection is free again
         return false;
     }
 
@@ -271,6 +285,7 @@ private:
     TResultPtr FResult; // the result of the current row
     int FRow = -1;
     std::vector<TKind> FKinds;
+    bool FStopped = false; // another statement took the connection
 };
 
 } // namespace

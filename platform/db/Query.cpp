@@ -138,8 +138,7 @@ std::vector<const Variant*> BoundValues(const TPositionalText& statement, const 
 QSqlQuery RunStatement(const std::string& connectionName, const std::string& sql, const TParamValues& values,
                        const char* who)
 {
-    if (TStreamingMark::Streaming(connectionName))
-        throw EDatabaseError(std::string(who) + ": the connection is still reading the rows of a list");
+    TStreamingMark::StopStreams(connectionName); // the statement comes first
     TPositionalText statement = ToPositional(sql);
     const std::vector<const Variant*> bound = BoundValues(statement, values, who);
     QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(connectionName), false);

@@ -9,7 +9,7 @@
 
 namespace {
 
-thread_local std::vector<std::string> StreamingConnections;
+thread_local std::vector<TStreamingMark*> StreamingConnections;
 
 // A query runs once more on a connection opened again; any other statement
 // (a write) is not repeated: it may have taken effect before the loss.
@@ -22,26 +22,43 @@ TStatementKind KindOf(const std::string& sql)
 
 } // namespace
 
-TStreamingMark::TStreamingMark(std::string connectionName) : FName(std::move(connectionName))
+TStreamingMark::TStreamingMark(std::string connectionName, std::function<void()> stop)
+    : FName(std::move(connectionName)), FStop(std::move(stop)), FListed(true)
 {
-    StreamingConnections.push_back(FName);
+    StreamingConnections.push_back(this);
 }
 
 TStreamingMark::~TStreamingMark()
 {
-    for (auto it = StreamingConnections.end(); it != StreamingConnections.begin();)
-        if (*--it == FName) {
-            StreamingConnections.erase(it);
-            return;
-        }
+    Release();
+}
+
+void TStreamingMark::Release()
+{
+    if (!FListed)
+        return;
+    FListed = false;
+    std::erase(StreamingConnections, this);
 }
 
 bool TStreamingMark::Streaming(const std::string& connectionName)
 {
-    for (const auto& name : StreamingConnections)
-        if (name == connectionName)
+    for (const TStreamingMark* mark : StreamingConnections)
+        if (mark->FName == connectionName)
             return true;
     return false;
+}
+
+void TStreamingMark::StopStreams(const std::string& connectionName)
+{
+    // Each stop releases its mark, which leaves the list.
+    for (size_t i = StreamingConnections.size(); i-- > 0;)
+        if (i < StreamingConnections.size() && StreamingConnections[i]->FName == connectionName) {
+            TStreamingMark* mark = StreamingConnections[i];
+            mark->Release();
+            if (mark->FStop)
+                mark->FStop();
+        }
 }
 
 TRowCursor::TRowCursor(TADOConnection* connection, const std::string& sql, const TParamValues& params)
@@ -49,8 +66,7 @@ TRowCursor::TRowCursor(TADOConnection* connection, const std::string& sql, const
     TConnectionLink link;
     link.Set(connection);
     link.Run("TRowCursor", KindOf(sql), [&](const std::string& name) {
-        if (TStreamingMark::Streaming(name))
-            throw EDatabaseError("TRowCursor: the connection is still reading the rows of a list");
+        TStreamingMark::StopStreams(name);
         FSource.reset();
         FSource = FamilyOf(name).OpenCursor(name, sql, params);
     });
