@@ -1,5 +1,8 @@
 #include "controls/gunNextGridManager.h"
 
+#include "controls/GridFillGuard.h"
+#include "controls/GridRowWriter.h"
+
 #include "data/untDataBase.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Log.h"
@@ -8,6 +11,7 @@
 #include "platform/grid/NextGrid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Globals.h"
+#include "platform/ui/Timer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,32 +25,9 @@ constexpr int MaxLayoutHigh = 200;
 constexpr TColor TotalsColor = RGB(200, 200, 255);
 // A fill tells its progress after every so many rows.
 constexpr int ProgressRows = 4096;
-// A fill appends empty rows ahead of their values, at first this many, at most this many at once.
-constexpr int FirstBlockRows = 1024;
+// A fill appends empty rows ahead of their values, at most this many at once.
 constexpr int MaxBlockRows = 65536;
 const char* const TotalsCaption = "合计";
-
-// Closes the update bracket and resets the cursor however a fill ends.
-class TFillGuard {
-public:
-    explicit TFillGuard(TNextGrid* grid) : FGrid(grid)
-    {
-        if (Screen)
-            Screen->SetCursor(crHourGlass);
-        FGrid->BeginUpdate();
-    }
-    ~TFillGuard()
-    {
-        FGrid->EndUpdate();
-        if (Screen)
-            Screen->SetCursor(crDefault);
-    }
-    TFillGuard(const TFillGuard&) = delete;
-    TFillGuard& operator=(const TFillGuard&) = delete;
-
-private:
-    TNextGrid* FGrid;
-};
 
 // Tells the start of a fill and, however it ends, its end.
 class TFillReport {
@@ -83,19 +64,6 @@ public:
 
 private:
     TNextGrid* FGrid;
-};
-
-// Drops the rows appended ahead and never written, however a fill ends.
-class TTrimGuard {
-public:
-    TTrimGuard(TNextGrid* grid, const int& rows) : FGrid(grid), FRows(rows) {}
-    ~TTrimGuard() { FGrid->TruncateRows(FRows); }
-    TTrimGuard(const TTrimGuard&) = delete;
-    TTrimGuard& operator=(const TTrimGuard&) = delete;
-
-private:
-    TNextGrid* FGrid;
-    const int& FRows;
 };
 
 TNxColumn* AddColumn(TNextGrid* grid, const TDTFieldType& definition)
@@ -135,6 +103,11 @@ TNextGridManager::TNextGridManager(TDTFieldTypes definitions, const std::string&
     : FDefinitions(std::move(definitions)),
       FLayoutFileName(DirectoryOf(Application ? Application->ExeName() : std::string()) + name + ".for")
 {
+}
+
+TNextGridManager::~TNextGridManager()
+{
+    CancelFill();
 }
 
 void TNextGridManager::SetLayoutFileRule(TLayoutFileRule rule)
@@ -201,8 +174,7 @@ void TNextGridManager::BuildColumns(TNextGrid* grid)
     }
 }
 
-void TNextGridManager::FillGrid(TNextGrid* grid, const std::string& sql, const TParamValues& params,
-                                bool showTotals, bool halveTotals, bool numberRows)
+void TNextGridManager::PrepareFill(TNextGrid* grid, bool showTotals, bool halveTotals, bool numberRows)
 {
     FTotalsRequested = showTotals;
     FTotalsAppended = false;
@@ -211,24 +183,36 @@ void TNextGridManager::FillGrid(TNextGrid* grid, const std::string& sql, const T
     grid->OnBeforeEdit = [this](TObject* sender, int col, int row, bool& accept) {
         GridBeforeEdit(sender, col, row, accept);
     };
+    if (grid->Columns().Count() < 3)
+        BuildColumns(grid);
+    grid->ClearRows();
+    grid->SetFooterRows(0); // the totals row, when it comes, stays in sight
+    grid->SetRowNumberColumn(numberRows ? static_cast<int>(FDefinitions.size()) - 1 : -1); // sorts renumber it
+    FOpenError.clear();
+}
+
+bool TNextGridManager::HasNumbers() const
+{
+    for (const auto& definition : FDefinitions)
+        if (definition->DataType == dtNumber)
+            return true;
+    return false;
+}
+
+void TNextGridManager::FillGrid(TNextGrid* grid, const std::string& sql, const TParamValues& params,
+                                bool showTotals, bool halveTotals, bool numberRows)
+{
+    CancelFill();
     std::unique_ptr<TRowCursor> cursor; // closed after the guard has closed the bracket
     {
         TFillGuard guard(grid);
         TFillReport report(OnFillProgress, grid);
-        if (grid->Columns().Count() < 3)
-            BuildColumns(grid);
-        grid->ClearRows();
-        bool hasNumbers = false;
-        for (const auto& definition : FDefinitions)
-            hasNumbers = hasNumbers || definition->DataType == dtNumber;
-        grid->SetFooterRows(showTotals && hasNumbers ? 1 : 0); // the totals row stays in sight
-        grid->SetRowNumberColumn(numberRows ? static_cast<int>(FDefinitions.size()) - 1 : -1); // sorts renumber it
-        FOpenError.clear();
+        PrepareFill(grid, showTotals, halveTotals, numberRows);
         if (!OpenCursor(sql, params, cursor))
             return;
         TRoomGuard room(grid);
         StreamRows(grid, *cursor, numberRows);
-        if (showTotals && hasNumbers && grid->RowCount() > 0)
+        if (showTotals && HasNumbers() && grid->RowCount() > 0)
             AppendTotals(grid);
     }
     cursor.reset();
@@ -253,54 +237,15 @@ bool TNextGridManager::OpenCursor(const std::string& sql, const TParamValues& pa
 
 void TNextGridManager::StreamRows(TNextGrid* grid, TRowCursor& cursor, bool numberRows)
 {
-    // Fields beyond the definitions are not read.
-    const int fields = static_cast<int>(FDefinitions.size());
-    const int copied = numberRows ? fields - 1 : fields;
-    std::vector<int> positions;
-    int appended = 0; // the rows begun
-    TTrimGuard trim(grid, appended);
-    for (int row = 0; cursor.Next(); ++row) {
-        if (row == 0)
-            for (const auto& definition : FDefinitions) {
-                const int position = cursor.FindField(definition->Name);
-                if (position < 0) {
-                    // The rows are there, empty, as with a result counted before its values are read.
-                    int rows = 1;
-                    while (cursor.Next())
-                        ++rows;
-                    grid->AddRow(rows);
-                    appended = rows;
-                    throw EDatabaseError("Field '" + definition->Name + "' not found");
-                }
-                positions.push_back(position);
-            }
-        if (row == grid->RowCount()) {
-            // Rows come in blocks, growing by half; the unused ones go when the rows end.
-            grid->AddRow(row ? std::min(row / 2, MaxBlockRows) : FirstBlockRows);
-        }
-        appended = row + 1;
-        for (int i = 0; i < copied; ++i) {
-            const int field = positions[static_cast<size_t>(i)];
-            double number;
-            if (FDefinitions[static_cast<size_t>(i)]->DataType == dtNumber && cursor.Number(field, number))
-                grid->SetCellNumber(i, row, number);
-            else
-                grid->SetCells(i, row, cursor.Text(field));
-        }
-        if (numberRows && fields > 0) {
-            char digits[16];
-            const char* end = std::to_chars(digits, digits + sizeof digits, row + 1).ptr;
-            grid->SetCells(fields - 1, row, std::string_view(digits, static_cast<size_t>(end - digits)));
-        }
-        if (OnRowRead)
-            OnRowRead(cursor);
-        if (OnFillProgress && (row + 1) % ProgressRows == 0)
-            OnFillProgress(row + 1, false);
-    }
+    TGridRowWriter writer(grid, FDefinitions, numberRows, OnRowRead);
+    while (!writer.Read(cursor, ProgressRows, MaxBlockRows, {}))
+        if (OnFillProgress)
+            OnFillProgress(writer.Rows(), false);
 }
 
 void TNextGridManager::AppendTotals(TNextGrid* grid)
 {
+    grid->SetFooterRows(1);
     grid->AddRow(1);
     const int totals = grid->RowCount() - 1;
     bool captionPlaced = false;

@@ -17,8 +17,10 @@
 #include <vector>
 
 class TADOConnection;
+class TGridRowWriter;
 class TNextGrid;
 class TRowCursor;
+class TTimer;
 
 // FieldType values: ftShown shows the column, any other value hides it.
 enum : uint8_t { ftHidden = 0, ftShown = 1, ftHiddenKey = 2 };
@@ -46,6 +48,8 @@ class TNextGridManager : public TObject {
 public:
     // Takes the definitions over; name is the layout file's name without ".for".
     TNextGridManager(TDTFieldTypes definitions, const std::string& name);
+    // Stops a fill still reading (CancelFill).
+    ~TNextGridManager() override;
 
     const TDTFieldTypes& Definitions() const { return FDefinitions; }
     const std::string& LayoutFileName() const { return FLayoutFileName; }
@@ -68,6 +72,25 @@ public:
     // with the rows written so far.
     void FillGrid(TNextGrid* grid, const std::string& sql, const TParamValues& params, bool showTotals,
                   bool halveTotals, bool numberRows);
+    // The same fill read in slices: the first screen of rows is in the grid
+    // when it returns, the rest arrives in slices whenever the event loop is
+    // idle, the grid's RowsArriving meanwhile. OnRowsAppended after the first
+    // screen and after each slice; at the end the totals row, row 0 selected
+    // and OnFillEnd, once, also when the query does not open (OpenError) or
+    // a read fails half way (its error; the rows read stay, no totals row).
+    // A fill still reading is cancelled first. The handlers must not free
+    // the manager.
+    void StartFill(TNextGrid* grid, const std::string& sql, const TParamValues& params, bool showTotals,
+                   bool halveTotals, bool numberRows);
+    // A fill started is still reading rows.
+    bool Filling() const { return FFillGrid != nullptr; }
+    // Stops the fill still reading: its cursor is closed (a server stops the
+    // statement), the rows read stay without totals, OnFillEnd is not told.
+    void CancelFill();
+    // Told after each block of rows a started fill appended, with the rows read so far.
+    std::function<void(int rows)> OnRowsAppended;
+    // Told when a started fill has read its last row or failed: empty, or the error.
+    std::function<void(const std::string& error)> OnFillEnd;
     // The database's error when the latest fill's query did not open; empty otherwise.
     const std::string& OpenError() const { return FOpenError; }
     // Told while a fill reads rows: (0, false) when it starts, the rows read
@@ -89,9 +112,15 @@ public:
 private:
     // The fill's cursor on the connection; false with OpenError set when it does not open.
     bool OpenCursor(const std::string& sql, const TParamValues& params, std::unique_ptr<TRowCursor>& cursor);
+    // What every fill sets before it reads: the switches, the grid's look, the rows gone.
+    void PrepareFill(TNextGrid* grid, bool showTotals, bool halveTotals, bool numberRows);
     // Appends a row per cursor row; the definitions' fields are looked up at the first row.
     void StreamRows(TNextGrid* grid, TRowCursor& cursor, bool numberRows);
     void AppendTotals(TNextGrid* grid);
+    bool HasNumbers() const;
+    // A started fill: one slice of rows, and its end.
+    void ReadSlice();
+    void EndFill(const std::string& error);
 
     TADOConnection* FConnection = nullptr;
     TDTFieldTypes FDefinitions;
@@ -102,4 +131,10 @@ private:
     bool FTotalsAppended = false; // by the latest fill
     bool FHalveTotals = false;
     std::string FOpenError;
+    // The started fill still reading: its grid, cursor and writer, the timer of its slices.
+    TNextGrid* FFillGrid = nullptr;
+    std::unique_ptr<TRowCursor> FFillCursor;
+    std::unique_ptr<TGridRowWriter> FFillWriter;
+    std::unique_ptr<TTimer, TFree> FSliceTimer;
+    double FFlushMs = 0; // how long the latest slice's rows took to reach the view
 };

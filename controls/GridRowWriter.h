@@ -1,0 +1,45 @@
+#pragma once
+// Writes the rows of a fill's cursor into a grid, one row at a time, by the
+// names of the column definitions; shared by the fill that runs to its end
+// and the fill that runs in slices.
+
+#include "controls/gunNextGridManager.h"
+
+#include <functional>
+#include <vector>
+
+class TNextGrid;
+class TRowCursor;
+
+class TGridRowWriter {
+public:
+    // definitions and onRowRead must outlive the writer.
+    TGridRowWriter(TNextGrid* grid, const TDTFieldTypes& definitions, bool numberRows,
+                   const std::function<void(TRowCursor&)>& onRowRead);
+    // Drops the rows appended ahead and never written.
+    ~TGridRowWriter();
+    TGridRowWriter(const TGridRowWriter&) = delete;
+    TGridRowWriter& operator=(const TGridRowWriter&) = delete;
+
+    // Reads the cursor's rows into the grid until it has `rows` more, the
+    // stop answers true (asked every few rows) or the rows end; true when they
+    // ended. Empty rows are appended ahead in blocks of at most block rows.
+    // EDatabaseError for a field no definition finds (the rows there then
+    // stand empty) and for a read that fails.
+    bool Read(TRowCursor& cursor, int rows, int block, const std::function<bool()>& stop);
+    // The rows written so far.
+    int Rows() const { return FRows; }
+    // Drops the rows appended ahead of their values.
+    void Trim();
+
+private:
+    void FindFields(TRowCursor& cursor);
+    void WriteRow(TRowCursor& cursor, int row);
+
+    TNextGrid* FGrid;
+    const TDTFieldTypes& FDefinitions;
+    bool FNumberRows;
+    const std::function<void(TRowCursor&)>& FOnRowRead;
+    std::vector<int> FPositions; // per definition, its field; found at the first row
+    int FRows = 0;
+};
