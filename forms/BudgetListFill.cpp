@@ -1,18 +1,14 @@
 #include "forms/BudgetListFill.h"
 
 #include "controls/gunNextGridManager.h"
-#include "platform/core/Log.h"
-#include "platform/grid/NextGrid.h"
+#include "platform/grid/NumberFormat.h"
 
-std::string FillBudgetList(TNextGridManager& manager, TNextGrid* grid, const TBudgetSql& query)
+void StartBudgetList(TNextGridManager& manager, TNextGrid* grid, const TBudgetSql& query)
 {
-    try {
-        manager.FillGrid(grid, query.Text, query.Params, true, false, true);
-        return manager.OpenError();
-    } catch (const std::exception& error) {
-        Log(TLogLevel::Error, "RefreshBudgetList: the list could not be read: " +
-                                  DescribeException(std::current_exception()));
-        grid->ClearRows(); // no part of a list that could not be read
-        return error.what();
-    }
+    manager.StartFill(grid, query.Text, query.Params, true, false, true);
+}
+
+std::string RowsReadText(int rows)
+{
+    return "已读取" + FormatFloat("#,##0", rows) + "行";
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Fills the budget list so that no error escapes into whoever refreshed it.
+// Reads the budget list into its grid: the first screen at once, the rest in
+// slices while the window stays usable (TNextGridManager::StartFill).
 
 #include "forms/BudgetSql.h"
 
@@ -8,7 +9,10 @@
 class TNextGrid;
 class TNextGridManager;
 
-// The list from the query, with totals and row numbers; when it cannot be
-// read the grid is left without rows and the database's error is returned.
-// Empty when the list was read.
-std::string FillBudgetList(TNextGridManager& manager, TNextGrid* grid, const TBudgetSql& query);
+// Starts the list from the query, with totals and row numbers; the manager's
+// OnFillEnd tells its end (empty, or the database's error). Rows read before
+// an error stay.
+void StartBudgetList(TNextGridManager& manager, TNextGrid* grid, const TBudgetSql& query);
+
+// The message strip while the list arrives: "已读取N行".
+std::string RowsReadText(int rows);

@@ -92,7 +92,7 @@ TBudgetSheetFacts TbfrmBudgetConfirm::SheetFacts() const
 
 void TbfrmBudgetConfirm::tbtnExportClick(TObject*)
 {
-    if (FWriting)
+    if (FWriting || !ListWhole())
         return;
     std::string path = ProposedFileName(DeptPrefix(), SheetFacts(), ".xlsx");
     if (!Application->SaveFileName(SExportTitle, SExportFilter, path))
@@ -119,7 +119,7 @@ void TbfrmBudgetConfirm::tbtnExportClick(TObject*)
 
 void TbfrmBudgetConfirm::tbtnPrintClick(TObject*)
 {
-    if (FWriting)
+    if (FWriting || !ListWhole())
         return;
     const TBudgetSheetFacts facts = SheetFacts();
     std::unique_ptr<TPrintTarget> target = Application->ChoosePrintTarget(SPrintTitle, ProposedFileName(DeptPrefix(), facts, ".pdf"));

@@ -17,7 +17,7 @@ const char* const SAskRevertWithdraw = "将上次撤销的%d条预算指标还�
 
 void TbfrmBudgetConfirm::tbtnRevertClick(TObject*)
 {
-    if (FWriting || !FStore || FStore->LastChanges().Count() == 0)
+    if (FWriting || FListing || !FStore || FStore->LastChanges().Count() == 0)
         return;
     const TBudgetChanges& changes = FStore->LastChanges();
     const std::string question =

@@ -5,7 +5,6 @@
 #include "forms/BudgetListFill.h"
 #include "forms/BudgetMessages.h"
 #include "forms/BudgetTypes.h"
-#include "forms/BudgetFillProgress.h"
 #include "forms/BudgetHistory.h"
 #include "forms/BudgetWriteProgress.h"
 #include "forms/BudgetWriteReport.h"
@@ -140,6 +139,8 @@ void TbfrmBudgetConfirm::FormShow(TObject* sender)
     }
     FillBudgetTypeCombo(cobBType, false, true, FContext.DefaultBudgetType);
     FBType = std::to_string(cobBType->ItemIndex());
+    // Before the list: a statement on the connection would stop its rows.
+    ShowHistory(mnuShowHistory->Checked());
     if (const std::optional<TBudgetView> view = FMemory->View(FContext.UnitCode)) {
         // The kept view is taken as a whole before the one read below.
         TListHold hold(FListHeld);
@@ -156,7 +157,6 @@ void TbfrmBudgetConfirm::FormShow(TObject* sender)
     if (!ListedWith(CurrentFilter()))
         RefreshBudgetList();
     UpdateButtons();
-    ShowHistory(mnuShowHistory->Checked());
 }
 
 void TbfrmBudgetConfirm::FormClose(TObject* sender, TCloseAction& action)
@@ -177,6 +177,7 @@ void TbfrmBudgetConfirm::ReleaseGridManager()
 {
     if (!FGridManager)
         return;
+    CancelListing(); // the cursor closes with the manager
     ngdBudget->OnBeforeEdit = nullptr;
     FGridManager.reset();
     FListed.reset();
@@ -186,15 +187,26 @@ void TbfrmBudgetConfirm::UpdateButtons()
 {
     tbtnConfirm->SetEnabled(false);
     tbtnCancel->SetEnabled(false);
-    if (ngdBudget->RowCount() > 0) {
+    // A list still arriving, or stopped half way by a read error, takes no write.
+    if (ngdBudget->RowCount() > 0 && FListRead && !FListing) {
         tbtnConfirm->SetEnabled(rbtnNO->Checked());
         tbtnCancel->SetEnabled(rbtnOK->Checked());
     }
     mnuCheck->SetEnabled(tbtnConfirm->Enabled());
     mnuCancel->SetEnabled(tbtnCancel->Enabled());
-    // Until the next write, whatever is listed meanwhile.
-    tbtnRevert->SetEnabled(FStore && FStore->LastChanges().Count() > 0);
+    // Until the next write, whatever is listed meanwhile; like every write, not while rows arrive.
+    tbtnRevert->SetEnabled(!FListing && FStore && FStore->LastChanges().Count() > 0);
     mnuRevert->SetEnabled(tbtnRevert->Enabled());
+    // Export, print and the ticks of all rows wait for the whole list.
+    for (TToolButton* button : {tbtnExport, tbtnPrint})
+        button->SetEnabled(ListWhole());
+    for (TMenuItem* item : {mnuExport, mnuPrint, pmuAll, pmuClear})
+        item->SetEnabled(ListWhole());
+}
+
+bool TbfrmBudgetConfirm::ListWhole() const
+{
+    return !FListing && (FListRead || ngdBudget->RowCount() == 0);
 }
 
 // Filters.
@@ -254,7 +266,7 @@ TBudgetFilter TbfrmBudgetConfirm::CurrentFilter() const
 
 bool TbfrmBudgetConfirm::ListedWith(const TBudgetFilter& filter) const
 {
-    return FListRead && FListed && &FListed->Layout() == FLayout && FListed->Filter() == filter;
+    return (FListRead || FListing) && FListed && &FListed->Layout() == FLayout && FListed->Filter() == filter;
 }
 
 void TbfrmBudgetConfirm::FillSubtotalCombo()
@@ -296,6 +308,8 @@ void TbfrmBudgetConfirm::ApplySubtotals()
 
 void TbfrmBudgetConfirm::ShownRowsChanged()
 {
+    if (FListing)
+        return RowsAppended(ngdBudget->DataRowCount()); // the totals and the counts come at the end
     if (FGridManager)
         FGridManager->UpdateTotals(ngdBudget);
     ShowTickedSum();
@@ -338,7 +352,9 @@ void TbfrmBudgetConfirm::ShowReasonField()
 
 void TbfrmBudgetConfirm::RefreshBudgetList()
 {
+    CancelListing();
     FListRead = false;
+    FStripHoldsResult = false;
     tmrHistory->SetEnabled(false);
     ngdHistory->ClearRows();
     ShowReasonField();
@@ -347,30 +363,55 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
         UpdateButtons();
         return;
     }
-    std::string error;
     try {
         const TBudgetFilter filter = CurrentFilter();
         const TBudgetSql query = FLayout->ListQuery(FContext.Dialect(), filter);
         FListed = std::make_unique<TBudgetListedRows>(*FLayout, filter);
         FGridManager->SetConnection(FContext.Connection());
-        FGridManager->OnFillProgress = BudgetFillProgress(MessageStrip);
         FGridManager->OnRowRead = [listed = FListed.get()](TRowCursor& row) { listed->Read(row); };
+        FGridManager->OnRowsAppended = [this](int rows) { RowsAppended(rows); };
+        FGridManager->OnFillEnd = [this](const std::string& error) { ListComplete(error); };
         FListing = true;
-        error = FillBudgetList(*FGridManager, ngdBudget, query);
-        FListRead = error.empty();
-        if (FListRead)
-            Log(TLogLevel::Debug, "RefreshBudgetList: " + FLayout->Name() + " of unit prefix " + FDeptPrefix + ", " +
-                                      std::to_string(ngdBudget->DataRowCount()) + " rows");
+        UpdateButtons();
+        StartBudgetList(*FGridManager, ngdBudget, query); // may be complete already
     } catch (const Exception& noConnection) {
-        error = noConnection.Message();
+        ListComplete(noConnection.Message());
     }
+}
+
+void TbfrmBudgetConfirm::RowsAppended(int rows)
+{
+    if (FListing && !FStripHoldsResult)
+        MessageStrip->SetText(RowsReadText(rows));
+}
+
+void TbfrmBudgetConfirm::ListComplete(const std::string& error)
+{
     FListing = false;
-    if (FListRead)
+    FListRead = error.empty();
+    if (FListRead) {
+        Log(TLogLevel::Debug, "RefreshBudgetList: " + FLayout->Name() + " of unit prefix " + FDeptPrefix + ", " +
+                                  std::to_string(ngdBudget->DataRowCount()) + " rows");
         TickAgain();
+    }
     UpdateButtons();
-    ShowTickedSum();
+    if (FGridManager)
+        FGridManager->UpdateTotals(ngdBudget); // the rows a filter shows
+    if (!FStripHoldsResult)
+        ShowTickedSum();
     if (!error.empty())
         FReadFailures.Report(error);
+}
+
+void TbfrmBudgetConfirm::CancelListing()
+{
+    if (!FListing)
+        return;
+    FListing = false;
+    FListRead = false;
+    if (FGridManager)
+        FGridManager->CancelFill();
+    UpdateButtons();
 }
 
 bool TbfrmBudgetConfirm::UnitConfirmed()
@@ -454,7 +495,7 @@ void TbfrmBudgetConfirm::tbtnCancelClick(TObject*)
 
 void TbfrmBudgetConfirm::ConfirmTicked(const std::string& status)
 {
-    if (FWriting)
+    if (FWriting || FListing)
         return;
     if (!AnyRowTicked()) {
         Application->MessageBox(SNothingTicked, SConfirmCaption, MB_OK | MB_ICONEXCLAMATION);
@@ -477,7 +518,7 @@ void TbfrmBudgetConfirm::scutCancelExecute(TObject*)
 
 void TbfrmBudgetConfirm::AskConfirmTicked(const std::string& status)
 {
-    if (FWriting)
+    if (FWriting || FListing)
         return;
     TTickedSum sum;
     const int rows = ngdBudget->RowCount();
@@ -541,6 +582,7 @@ void TbfrmBudgetConfirm::TellWrite(const TBudgetWriteMessage& message)
     if (!FRefreshFailure.empty())
         MessageStrip->SetText(MessageStrip->Text() + " " + SReadFailed + FRefreshFailure);
     FRefreshFailure.clear();
+    FStripHoldsResult = FListing; // the list read after the write does not replace it
 }
 
 TBudgetWriteResult TbfrmBudgetConfirm::RunWrite(
@@ -571,8 +613,8 @@ TBudgetWriteResult TbfrmBudgetConfirm::RunWrite(
 
 void TbfrmBudgetConfirm::SetRowsStatus(const std::string& status)
 {
-    if (FWriting || !FStore)
-        return;
+    if (FWriting || !FStore || !FListRead)
+        return; // never on a list that is not complete
     const TBudgetSelection selection = TickedSelection();
     const std::string reason = status == "0" && edtReason->Visible() ? edtReason->Text() : std::string();
     const TBudgetWriteResult result = RunWrite(selection, [&](TAdoConn* connection, const TBudgetProgress& progress) {
@@ -589,7 +631,7 @@ void TbfrmBudgetConfirm::tbtnModClick(TObject*) {}
 
 void TbfrmBudgetConfirm::tbtnDelClick(TObject*)
 {
-    if (FWriting || !AnyRowTicked())
+    if (FWriting || FListing || !AnyRowTicked())
         return;
     if (FContext.AskBeforeDelete == "1" &&
         Application->MessageBox(SAskDelete, SInfoCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -600,7 +642,7 @@ void TbfrmBudgetConfirm::tbtnDelClick(TObject*)
 
 int TbfrmBudgetConfirm::DeleteTickedRows()
 {
-    if (FWriting || !FStore)
+    if (FWriting || !FStore || !FListRead)
         return 0;
     const TBudgetSelection selection = TickedSelection();
     FLastWrite = RunWrite(selection, [&](TAdoConn* connection, const TBudgetProgress& progress) {
@@ -673,6 +715,7 @@ void TbfrmBudgetConfirm::trvListChange(TObject*, TTreeNode*)
 
 void TbfrmBudgetConfirm::rgpShowEidClick(TObject*)
 {
+    CancelListing(); // the tree reads again, and lists its first selection
     InitDeptTree();
     UpdateButtons();
 }
@@ -823,6 +866,8 @@ void TbfrmBudgetConfirm::Splitter1DblClick(TObject*)
 
 void TbfrmBudgetConfirm::pmuAllClick(TObject*)
 {
+    if (FListing)
+        return;
     {
         TGridUpdate update(*ngdBudget);
         for (int row = 0; row < ngdBudget->RowCount(); ++row)
@@ -834,6 +879,8 @@ void TbfrmBudgetConfirm::pmuAllClick(TObject*)
 
 void TbfrmBudgetConfirm::pmuClearClick(TObject*)
 {
+    if (FListing)
+        return;
     {
         TGridUpdate update(*ngdBudget);
         for (int row = 0; row < ngdBudget->RowCount(); ++row)

@@ -163,7 +163,10 @@ public:
     // What the window keeps for its user between runs.
     TBudgetWindowMemory& Memory() { return *FMemory; }
 
+    // Lists again; the rows arrive in slices, the list is complete at ListComplete.
     void RefreshBudgetList();
+    // The list is still arriving: ticking, the writes, sorting, export and print wait.
+    bool Listing() const { return FListing; }
     void InitGridColumns();
     void InitDeptTree();
     void SetRowsStatus(const std::string& status);
@@ -216,8 +219,17 @@ private:
     // afresh, or after one row's tick changed (row -1: any number of rows).
     void ShowTickedSum();
     void TickChanged(int row);
-    // The latest list was read, in the current layout, with that filter.
+    // The latest list was read, or is being read, in the current layout, with that filter.
     bool ListedWith(const TBudgetFilter& filter) const;
+    // A block of the list's rows was appended: the strip counts the rows read.
+    void RowsAppended(int rows);
+    // The list is complete (error empty) or stopped by a read error: the
+    // totals, the first selection, the counts and the buttons.
+    void ListComplete(const std::string& error);
+    // The list is complete, or empty: export, print and 全选/全清 may run.
+    bool ListWhole() const;
+    // Stops the list still arriving; what arrived stays, nothing is complete.
+    void CancelListing();
     // What the export title and the printed sheet say of the list.
     TBudgetSheetFacts SheetFacts() const;
     // The subtotal choices of the current layout, and the grid's subtotal rows after the choice.
@@ -262,7 +274,8 @@ private:
     TTickedSum FTickedSum;
     bool FListRead = false; // the latest list was read to its end
     bool FWriting = false;         // a write is running: no second one, no closing
-    bool FListing = false;         // the list is being read: the history waits
+    bool FListing = false;         // the list is still arriving: the history, ticks and writes wait
+    bool FStripHoldsResult = false; // the strip tells a write's or an export's result until the next change
     TBudgetWriteResult FLastWrite; // of the latest DeleteTickedRows
     TBudgetSelection FTickAgain;   // the rows a write did not save, ticked again by the next whole list
     std::string FRefreshFailure;   // of the list read after the latest write, until told
