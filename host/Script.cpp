@@ -59,6 +59,7 @@ const TStepName StepNames[] = {
     {"write-clipboard", TStepKind::WriteClipboard, "a file name"},
     {"screenshot", TStepKind::Screenshot, "a file name"},
     {"wait-file", TStepKind::WaitFile, "a file name"},
+    {"wait-rows", TStepKind::WaitRows, "a number of rows"},
     {"close", TStepKind::Close, nullptr},
 };
 
@@ -78,8 +79,9 @@ bool ParseArgument(TScriptStep& step, const std::string& rest, std::string& mess
     }
     case TStepKind::Tick:
     case TStepKind::Untick:
+    case TStepKind::WaitRows:
         if (!ParseRow(rest, step.Row)) {
-            message = "not a row number: " + rest;
+            message = (step.Kind == TStepKind::WaitRows ? "not a number of rows: " : "not a row number: ") + rest;
             return false;
         }
         return true;
@@ -185,6 +187,9 @@ std::string ScriptStepsUsage()
            "  wait-file FILE           pause, the window working on, until FILE exists\n"
            "                           (so that another program can act between two steps);\n"
            "                           fails after a minute\n"
+           "  wait-rows N              wait until the list holds N rows, or is complete; the\n"
+           "                           next step then runs while the rest arrives (every\n"
+           "                           other step first waits until the list is complete)\n"
            "  close                    close the active window\n"
            "Relative file names are taken from the script file's folder. Every step runs on\n"
            "the active window. The first failing step stops the run: its line and the reason\n"

@@ -41,6 +41,9 @@
 //   screenshot FILE              the host frame as PNG
 //   wait-file PATH               wait, the window working on, until PATH exists
 //                                (at most a minute)
+//   wait-rows N                  wait until the list has N rows (or is complete);
+//                                the next step runs without waiting for the rest
+//                                (every other step waits until the list is complete)
 //   close                        close the active window
 //
 // Relative file names are taken from the script file's folder.
@@ -51,7 +54,7 @@
 
 enum class TStepKind {
     Open, Click, Choose, SelectNode, Tick, Untick, Key, ExpectFocus, Type, Filter, ClickHeader, TickHeader, Answer, AnswerFile, ExpectMessage, ExpectText,
-    WriteGrid, WriteTree, WriteClipboard, Screenshot, WaitFile, Close
+    WriteGrid, WriteTree, WriteClipboard, Screenshot, WaitFile, WaitRows, Close
 };
 
 struct TScriptStep {
@@ -62,7 +65,7 @@ struct TScriptStep {
     std::string Item;           // choose: item text or index; expect-text: the caption; key: the keys;
                                 // type: the text; filter: the values
     bool Shown = false;         // write-grid: as displayed
-    int Row = -1;               // tick, untick
+    int Row = -1;               // tick, untick; wait-rows: the rows
     int Answer = 0;             // answer: IDYES, IDNO, IDOK or IDCANCEL
     std::optional<std::string> Caption; // expect-message
 };

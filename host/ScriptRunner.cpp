@@ -29,6 +29,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -191,7 +192,11 @@ std::string TScriptRunner::RunStep(const TScriptStep& step)
     FPresenter.UnansweredFile.clear();
     std::string message;
     try {
-        message = Dispatch(step);
+        const bool letRows = std::exchange(FLetRowsArrive, false);
+        if (!letRows && step.Kind != TStepKind::WaitRows)
+            message = WaitForLists();
+        if (message.empty())
+            message = Dispatch(step);
         Settle();
     } catch (const std::exception& error) {
         message = std::string("error: ") + error.what();
@@ -242,6 +247,7 @@ std::string TScriptRunner::Dispatch(const TScriptStep& step)
     case TStepKind::WriteClipboard: return WriteClipboard(step.Target);
     case TStepKind::Screenshot: return Screenshot(step.Target);
     case TStepKind::WaitFile: return WaitFile(step.Target);
+    case TStepKind::WaitRows: return WaitRows(step.Row);
     case TStepKind::Close: return CloseWindow();
     }
     return "unknown step";
@@ -413,6 +419,8 @@ std::string TScriptRunner::ClickHeader(const std::string& column)
     TNxColumn* target = ColumnNamed(*grid, column);
     if (!target || !target->Visible())
         return grid->Name() + " shows no column " + column;
+    if (grid->RowsArriving())
+        return grid->Name() + " does not sort while its rows arrive";
     grid->ClickHeader(target->Index());
     return {};
 }
@@ -426,6 +434,8 @@ std::string TScriptRunner::TickHeader()
     const int col = grid->TickColumn();
     if (col < 0)
         return grid->Name() + " has no tick column";
+    if (grid->RowsArriving())
+        return grid->Name() + " takes no ticks while its rows arrive";
     grid->ClickHeader(col);
     return {};
 }
@@ -562,6 +572,43 @@ std::string TScriptRunner::PathOf(const std::string& file) const
 
 void TScriptRunner::Settle()
 {
-    for (int i = 0; i < 5; ++i)
+    // A list still arriving goes on in the steps' waits.
+    for (int i = 0; i < 5 && !ArrivingGrid(); ++i)
         FHost.App()->ProcessMessages();
+}
+
+TNextGrid* TScriptRunner::ArrivingGrid() const
+{
+    const TCustomForm* window = FHost.Frame() ? FHost.Frame()->ActiveMDIChild() : nullptr;
+    if (!window)
+        return nullptr;
+    return static_cast<TNextGrid*>(FindFirst(window, [](TComponent* c) {
+        auto* grid = As<TNextGrid>(c);
+        return grid && grid->RowsArriving();
+    }));
+}
+
+std::string TScriptRunner::WaitForLists()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (TNextGrid* grid = ArrivingGrid()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return "the rows of " + grid->Name() + " did not all arrive within ten minutes";
+        FHost.App()->ProcessMessages();
+    }
+    return {};
+}
+
+std::string TScriptRunner::WaitRows(int rows)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (TNextGrid* grid = ArrivingGrid()) {
+        if (grid->DataRowCount() >= rows)
+            break;
+        if (std::chrono::steady_clock::now() > deadline)
+            return std::to_string(rows) + " rows did not arrive within ten minutes";
+        FHost.App()->ProcessMessages();
+    }
+    FLetRowsArrive = true;
+    return {};
 }

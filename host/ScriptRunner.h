@@ -55,6 +55,11 @@ private:
     std::string WriteClipboard(const std::string& file);
     std::string Screenshot(const std::string& file);
     std::string WaitFile(const std::string& file);
+    std::string WaitRows(int rows);
+    // The active window's grids are all complete; false with the reason after ten minutes.
+    std::string WaitForLists();
+    // A grid of the active window whose rows still arrive; nullptr when none.
+    TNextGrid* ArrivingGrid() const;
     std::string CloseWindow();
 
     // The active MDI child; nullptr with a message when no window is open.
@@ -70,4 +75,5 @@ private:
     size_t FExpectedUpTo = 0;        // message boxes before this one were looked at by expect-message
     std::vector<int> FAnswerLines;   // lines of the answers still queued
     std::vector<int> FFileLines;     // lines of the file answers still queued
+    bool FLetRowsArrive = false;     // after wait-rows: the next step runs before the list is complete
 };

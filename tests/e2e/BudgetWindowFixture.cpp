@@ -294,19 +294,33 @@ TCustomForm* BudgetWindowTest::Open()
     Host->Frame()->Show();
     EXPECT_EQ(Host->OpenWindow(THostFrame::BudgetWindowClass), 0);
     Window = Host->Frame()->MDIChildCount() > 0 ? Host->Frame()->MDIChildren(0) : nullptr;
+    WholeList();
     return Window;
+}
+
+void BudgetWindowTest::WholeList()
+{
+    // Only a window still open: a closed one may be gone.
+    bool open = false;
+    for (int i = 0; Host && Window && i < Host->Frame()->MDIChildCount(); ++i)
+        open = open || Host->Frame()->MDIChildren(i) == Window;
+    auto* grid = open ? As<TNextGrid>(Window->FindComponent("ngdBudget")) : nullptr;
+    while (grid && grid->RowsArriving())
+        Host->App()->ProcessMessages();
 }
 
 void BudgetWindowTest::Click(const std::string& name)
 {
     if (auto* control = Get<TControl>(name))
         control->Click();
+    WholeList();
 }
 
 void BudgetWindowTest::Choose(const std::string& radioButton)
 {
     if (auto* button = Get<TRadioButton>(radioButton))
         button->SetChecked(true);
+    WholeList();
 }
 
 TNextGrid* BudgetWindowTest::Grid()

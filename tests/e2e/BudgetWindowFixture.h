@@ -88,10 +88,14 @@ protected:
     template <class T>
     T* Get(const std::string& name)
     {
+        WholeList();
         T* component = Window ? As<T>(Window->FindComponent(name)) : nullptr;
         EXPECT_NE(component, nullptr) << name;
         return component;
     }
+    // Runs the event loop until the list's rows have all arrived, as a script
+    // step waits; every helper here waits so.
+    void WholeList();
     void Click(const std::string& name);
     // Checks a radio button by name, as a user's click does.
     void Choose(const std::string& radioButton);
@@ -110,7 +114,11 @@ protected:
     TTreeNode* Node(const std::string& text);
     std::string SelectedText();
 
-    std::vector<TRecordingPresenter::Shown>& Messages() { return Shown->History; }
+    std::vector<TRecordingPresenter::Shown>& Messages()
+    {
+        WholeList();
+        return Shown->History;
+    }
 
     THostOptions Options;
     // The host program's path: its folder is where the grid's layout file is looked for.
