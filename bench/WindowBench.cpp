@@ -143,6 +143,12 @@ public:
         return false;
     }
 
+    // Waits until the list is complete: steps otherwise return once its first screen is there.
+    bool Whole(benchmark::State& state) { return Step(state, "wait-rows 2147483647"); }
+
+    // Lets the event loop run what is pending once (paints).
+    void Idle() { FHost->App()->ProcessMessages(); }
+
     TNextGrid* Grid() const
     {
         TCustomForm* window = FHost->Frame()->ActiveMDIChild();
@@ -197,7 +203,7 @@ void OpenWindow(benchmark::State& state, TBackend* backend, bool small)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        if (!host.Step(state, "open TbfrmBudgetConfirm"))
+        if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Whole(state))
             return;
         const double ms = timer.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000);
@@ -221,7 +227,7 @@ void Refresh(benchmark::State& state, TBackend* backend, const char* layout, con
             return;
         QElapsedTimer timer;
         timer.start();
-        if (!host.Step(state, std::string("click ") + layout))
+        if (!host.Step(state, std::string("click ") + layout) || !host.Whole(state))
             return;
         const double ms = timer.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000);
@@ -240,7 +246,7 @@ void Ticks(benchmark::State& state, TBackend* backend, bool small)
 {
     TBenchHost host(*backend, small ? TBenchHost::dTicks : TBenchHost::dWide);
     if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top") ||
-        !host.Step(state, "click rbtnDetail"))
+        !host.Step(state, "click rbtnDetail") || !host.Whole(state))
         return;
     const int rows = host.Grid() ? host.Grid()->RowCount() - 1 : 0;
     if (rows < TickListRows) {
@@ -260,28 +266,59 @@ void Ticks(benchmark::State& state, TBackend* backend, bool small)
     state.counters["grid rows"] = rows;
 }
 
-// --million: the summary list and the detail list of the top node, which
-// lists every budget row, through the window.
-void MillionList(benchmark::State& state, TBackend* backend, bool detail)
+// --million: the summary list of the top node, which lists every budget row,
+// through the window, read to its end.
+void MillionSummary(benchmark::State& state, TBackend* backend)
 {
     TBenchHost host(*backend, TBenchHost::dMillion);
-    if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top"))
+    if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top") ||
+        !host.Whole(state))
         return;
     for (auto _ : state) {
-        if (!host.Step(state, detail ? "click rbtnSum" : "click rbtnDetail"))
+        if (!host.Step(state, "click rbtnDetail") || !host.Step(state, "wait-rows 1"))
             return;
         QElapsedTimer timer;
         timer.start();
-        if (!host.Step(state, detail ? "click rbtnDetail" : "click rbtnSum"))
+        if (!host.Step(state, "click rbtnSum") || !host.Whole(state))
             return;
         const double ms = timer.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000);
-        Best(detail ? backend->Figures.FirstScreen : backend->Figures.Summary, ms);
+        Best(backend->Figures.Summary, ms);
     }
     state.counters["grid rows"] = host.Grid() ? host.Grid()->RowCount() : 0;
 }
 
-// The statements beside MillionList through sqlite3 alone: the fastest
+// --million: the detail list's first screen, from the click on 未确认 (after
+// 已确认, which lists nothing) to 50 rows in the grid with the event loop run
+// once; the stream goes on, and the next click stops it.
+void MillionFirstScreen(benchmark::State& state, TBackend* backend)
+{
+    TBenchHost host(*backend, TBenchHost::dMillion);
+    if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top") ||
+        !host.Whole(state) || !host.Step(state, "click rbtnDetail"))
+        return;
+    int rows = 0;
+    for (auto _ : state) {
+        if (!host.Step(state, "wait-rows 1") || !host.Step(state, "click rbtnOK") || !host.Whole(state))
+            return;
+        QElapsedTimer timer;
+        timer.start();
+        if (!host.Step(state, "click rbtnNO"))
+            return;
+        host.Idle();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        rows = host.Grid() ? host.Grid()->DataRowCount() : 0;
+        if (rows < 50) {
+            state.SkipWithError("fewer than 50 rows on the first screen");
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
+        Best(backend->Figures.FirstScreen, ms);
+    }
+    state.counters["grid rows"] = rows;
+}
+
+// The statements beside MillionSummary and MillionFirstScreen through sqlite3 alone: the fastest
 // summary over vwBudget for the same rows (grouped by the codes, the names by
 // MIN(), a range on eid), its lower bound grouped over BusiBudget, and the
 // first 50 rows of the window's detail SQL.
@@ -463,7 +500,7 @@ bool RestoreAndRelist(benchmark::State& state, TBenchHost& host, const std::vect
         state.SkipWithError(error.toStdString().c_str());
         return false;
     }
-    const bool relisted = host.Step(state, "click rbtnOK") && host.Step(state, "click rbtnNO");
+    const bool relisted = host.Step(state, "click rbtnOK") && host.Step(state, "click rbtnNO") && host.Whole(state);
     state.ResumeTiming();
     return relisted;
 }
@@ -472,7 +509,7 @@ void ConfirmTicked(benchmark::State& state, const TBackend* backend)
 {
     TBenchHost host(*backend);
     if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top") ||
-        !host.Step(state, "click rbtnDetail"))
+        !host.Step(state, "click rbtnDetail") || !host.Whole(state))
         return;
     if (!host.Grid() || host.Grid()->RowCount() <= TickedRows) {
         state.SkipWithError("the top node lists too few unconfirmed rows");
@@ -486,7 +523,7 @@ void ConfirmTicked(benchmark::State& state, const TBackend* backend)
             if (!host.Step(state, "tick " + std::to_string(row)))
                 return;
         state.ResumeTiming();
-        if (!host.Step(state, "click tbtnConfirm"))
+        if (!host.Step(state, "click tbtnConfirm") || !host.Whole(state))
             return;
         state.PauseTiming();
         listed = host.Grid()->RowCount();
@@ -566,7 +603,7 @@ void WindowConfirm(benchmark::State& state, const TBackend* backend, TConfirmCas
 {
     TBenchHost host(*backend);
     if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top") ||
-        !host.Step(state, std::string("click ") + c.Layout))
+        !host.Step(state, std::string("click ") + c.Layout) || !host.Whole(state))
         return;
     const std::vector<QString> restore = UnconfirmedIds(*backend);
     double total = 0;
@@ -581,7 +618,7 @@ void WindowConfirm(benchmark::State& state, const TBackend* backend, TConfirmCas
         QElapsedTimer clock;
         clock.start();
         state.ResumeTiming();
-        if (!host.Step(state, "click tbtnConfirm"))
+        if (!host.Step(state, "click tbtnConfirm") || !host.Whole(state))
             return;
         state.PauseTiming();
         total += static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -875,7 +912,7 @@ void Register(TBackend* backend)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     }
     if (!backend->MillionConnection.empty()) {
-        benchmark::RegisterBenchmark((prefix + "MillionSummary").c_str(), MillionList, backend, false)
+        benchmark::RegisterBenchmark((prefix + "MillionSummary").c_str(), MillionSummary, backend)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark((prefix + "MillionSummaryFloor").c_str(), MillionFloor, backend,
                                      TMillionFloor::Summary)
@@ -883,7 +920,7 @@ void Register(TBackend* backend)
         benchmark::RegisterBenchmark((prefix + "MillionSummaryBound").c_str(), MillionFloor, backend,
                                      TMillionFloor::SummaryBound)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-        benchmark::RegisterBenchmark((prefix + "MillionDetail").c_str(), MillionList, backend, true)
+        benchmark::RegisterBenchmark((prefix + "MillionDetail").c_str(), MillionFirstScreen, backend)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark((prefix + "MillionDetailFirst50").c_str(), MillionFloor, backend,
                                      TMillionFloor::FirstScreen)

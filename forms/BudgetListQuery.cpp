@@ -58,28 +58,6 @@ void Append(std::string& list, const std::string& item)
     list += (list.empty() ? "" : ", ") + item;
 }
 
-// The codes that start with a prefix of digits as a range beside the LIKE,
-// which an index in the list's order serves without sorting; digits sort
-// alike in every collation and have no letter case, so the rows stay the same.
-// Nothing for a prefix with any other character.
-void AppendDigitRange(TBudgetSql& condition, const std::string& prefix)
-{
-    if (prefix.empty() || prefix.find_first_not_of("0123456789") != std::string::npos)
-        return;
-    std::string above = prefix;
-    size_t at = above.size();
-    while (at > 0 && above[at - 1] == '9')
-        above[--at] = '0';
-    condition.Text += " and eid >= :eidfrom";
-    condition.Params.push_back({"eidfrom", prefix});
-    if (at == 0)
-        return; // all nines: no code above
-    ++above[at - 1];
-    above.resize(at);
-    condition.Text += " and eid < :eidto";
-    condition.Params.push_back({"eidto", above});
-}
-
 } // namespace
 
 std::string SubTypeLabelExpression(const TSqlDialect& dialect)
@@ -120,8 +98,6 @@ TBudgetSql TBudgetLayout::ListQuery(const TSqlDialect& dialect, const TBudgetFil
     if (FGrouped)
         Append(select, std::string("count(*) as ") + RowCountName);
     TBudgetSql query = FilterCondition(dialect, filter, TFilterTarget::View, true);
-    if (!FGrouped)
-        AppendDigitRange(query, filter.DeptPrefix);
     query.Text = "select " + select + " from vwBudget where " + query.Text + (FGrouped ? " group by " + group : "") +
                  " order by " + FOrderBy;
     const bool unitColumn = std::any_of(FColumns.begin(), FColumns.end(),
