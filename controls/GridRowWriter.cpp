@@ -36,7 +36,7 @@ bool TGridRowWriter::Read(TRowCursor& cursor, int rows, int block, const std::fu
             return true;
         if (FPositions.empty())
             FindFields(cursor);
-        if (FRows == FGrid->RowCount())
+        if (FRows == FGrid->DataRowCount())
             // Rows come in blocks, growing by half; the unused ones go at Trim.
             FGrid->AddRow(std::min(std::max(FRows / 2, 1024), std::max(block, 1)));
         WriteRow(cursor, FRows);
@@ -55,7 +55,7 @@ void TGridRowWriter::FindFields(TRowCursor& cursor)
             int rows = 1;
             while (cursor.Next())
                 ++rows;
-            FGrid->AddRow(rows - (FGrid->RowCount() - FRows));
+            FGrid->AddRow(rows - (FGrid->DataRowCount() - FRows));
             FRows += rows;
             throw EDatabaseError("Field '" + definition->Name + "' not found");
         }
@@ -64,8 +64,11 @@ void TGridRowWriter::FindFields(TRowCursor& cursor)
     FPositions = std::move(positions);
 }
 
-void TGridRowWriter::WriteRow(TRowCursor& cursor, int row)
+void TGridRowWriter::WriteRow(TRowCursor& cursor, int stored)
 {
+    // Rows appended since the last update are shown last, after those a
+    // filter, a sort or subtotals put in order.
+    const int row = FGrid->RowCount() - FGrid->DataRowCount() + stored;
     // Fields beyond the definitions are not read.
     const int fields = static_cast<int>(FDefinitions.size());
     const int copied = FNumberRows ? fields - 1 : fields;
@@ -79,7 +82,7 @@ void TGridRowWriter::WriteRow(TRowCursor& cursor, int row)
     }
     if (FNumberRows && fields > 0) {
         char digits[16];
-        const char* end = std::to_chars(digits, digits + sizeof digits, row + 1).ptr;
+        const char* end = std::to_chars(digits, digits + sizeof digits, stored + 1).ptr;
         FGrid->SetCells(fields - 1, row, std::string_view(digits, static_cast<size_t>(end - digits)));
     }
     if (FOnRowRead)

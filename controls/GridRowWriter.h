@@ -34,7 +34,8 @@ public:
 
 private:
     void FindFields(TRowCursor& cursor);
-    void WriteRow(TRowCursor& cursor, int row);
+    // The cursor's row into the grid's row stored at that place (no footer rows yet).
+    void WriteRow(TRowCursor& cursor, int stored);
 
     TNextGrid* FGrid;
     const TDTFieldTypes& FDefinitions;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -164,6 +165,13 @@ void TGridModel::Reset()
     FRows = FPart == TGridPart::Footer ? footer : FGrid.RowCount() - footer;
     FColumns = FGrid.Columns().Count();
     endResetModel();
+}
+
+void TGridView::ScrollBack(int top, int left)
+{
+    updateGeometries();
+    verticalScrollBar()->setValue(top);
+    horizontalScrollBar()->setValue(left);
 }
 
 bool TGridModel::Grow()

@@ -94,6 +94,8 @@ public:
     TGridView(TNextGrid& grid, QWidget* parent);
 
     TGridModel* Model() const { return FModel; }
+    // Scrolls to where it was before a reset of the model, once the scroll bars know the rows.
+    void ScrollBack(int top, int left);
     // Set while the grid itself moves, resizes or selects, so that the view's
     // signals are not taken for the user's doing.
     bool Applying = false;

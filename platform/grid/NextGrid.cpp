@@ -593,13 +593,11 @@ void TNextGrid::Flush()
         view.Model()->Reset();
         FImpl->Footer->Model()->Reset();
         view.Applying = false;
-        if (appended) {
-            view.verticalScrollBar()->setValue(top);
-            view.horizontalScrollBar()->setValue(left);
-        }
         ApplyGeometry();
         ApplySelection();
         FImpl->Frame->Place();
+        if (appended)
+            view.ScrollBack(top, left);
         if (OnShownRowsChange)
             OnShownRowsChange(this);
     } else {

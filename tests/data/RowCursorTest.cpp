@@ -148,12 +148,15 @@ TEST_P(RowCursor, AnAbandonedCursorLeavesTheConnectionIdle)
         TADOQuery during(nullptr);
         during.SetConnection(Direct.get());
         during.SQL().SetText("SELECT COUNT(*) AS n FROM " + table);
-        if (Backend() == TBackend::PostgreSQL)
-            EXPECT_THROW(during.Open(), EDatabaseError); // the rows in flight stay undisturbed
-        else
-            EXPECT_NO_THROW(during.Open());
-        ASSERT_TRUE(cursor.Next());
-        EXPECT_EQ(cursor.Text(0), "2");
+        EXPECT_NO_THROW(during.Open());
+        if (Backend() == TBackend::PostgreSQL) {
+            // The statement came first: the server stopped the rows in flight, and the cursor says so.
+            EXPECT_EQ(during.FieldByName("n")->Value().AsInteger(), 2000);
+            EXPECT_THROW(cursor.Next(), EDatabaseError);
+        } else {
+            ASSERT_TRUE(cursor.Next());
+            EXPECT_EQ(cursor.Text(0), "2");
+        }
     }
     // Inside a transaction the rest is read and dropped, which keeps the transaction alive.
     Exec(*Direct, "BEGIN");
