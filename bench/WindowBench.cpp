@@ -639,7 +639,7 @@ void DirectConfirm(benchmark::State& state, const TBackend* backend, TConfirmCas
     {
         TBenchHost host(*backend);
         if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top") ||
-            !host.Step(state, std::string("click ") + c.Layout))
+            !host.Step(state, std::string("click ") + c.Layout) || !host.Whole(state))
             return;
         keys = TickedKeys(host.Grid(), c.Ticked ? c.Ticked : host.Grid()->RowCount(), layout);
     }
