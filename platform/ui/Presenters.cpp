@@ -13,7 +13,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTextEdit>
+
+#include <algorithm>
 
 #include <filesystem>
 
@@ -26,6 +29,8 @@ const struct {
     {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
 const char* const SShowDetails = "显示详细信息";
 const char* const SHideDetails = "隐藏详细信息";
+// The widest the details make a message box before their lines wrap, in pixels.
+constexpr int MaxDetailsWidth = 640;
 
 void SetButtonTexts(QMessageBox& box)
 {
@@ -58,9 +63,24 @@ protected:
             connect(pushButton, &QPushButton::clicked, this, [this] { LabelDetails(); });
         }
         LabelDetails();
+        FitDetails();
     }
 
 private:
+    // Lines of the details widen the box, up to MaxDetailsWidth, before they wrap.
+    void FitDetails()
+    {
+        QTextEdit* details = findChild<QTextEdit*>();
+        if (!details)
+            return;
+        int widest = 0;
+        for (const QString& line : details->toPlainText().split(QLatin1Char('\n')))
+            widest = std::max(widest, details->fontMetrics().horizontalAdvance(line));
+        const int margins = 2 * details->frameWidth() + 2 * static_cast<int>(details->document()->documentMargin()) +
+                            details->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        details->setMinimumWidth(std::min(widest + margins, MaxDetailsWidth));
+    }
+
     void LabelDetails()
     {
         if (!FDetails)

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <functional>
@@ -112,6 +113,32 @@ TEST_F(DialogsTest, MessageBoxesHaveChineseButtonsAndDetails)
         QStringList sorted = expected;
         sorted.sort();
         EXPECT_EQ(texts, sorted);
+    }
+}
+
+// A detail line widens the box up to a limit, so that it reads whole; a longer one wraps.
+TEST_F(DialogsTest, DetailLinesWidenTheMessageBoxUpToALimit)
+{
+    const QString line = QStringLiteral("一般公共预算/财政事务/在职人员工资/年初预算安排/基本支出：已被他人修改");
+    for (const int times : {1, 20}) {
+        SCOPED_TRACE(times);
+        int lineWidth = 0, detailsWidth = 0;
+        WhenShown([&](QWidget& dialog) {
+            auto& box = static_cast<QMessageBox&>(dialog);
+            for (QAbstractButton* button : box.findChildren<QAbstractButton*>())
+                if (button->text() == QStringLiteral("显示详细信息"))
+                    button->click();
+            QApplication::processEvents();
+            const QTextEdit* details = box.findChild<QTextEdit*>();
+            lineWidth = details->fontMetrics().horizontalAdvance(line.repeated(times));
+            detailsWidth = details->viewport()->width();
+            box.button(QMessageBox::Ok)->click();
+        });
+        FDialogs.MessageBox("已保存1条，未保存1条。", "操作确认", MB_OK, line.repeated(times).toStdString());
+        if (times == 1)
+            EXPECT_GE(detailsWidth, lineWidth);
+        else
+            EXPECT_LE(detailsWidth, 640);
     }
 }
 
