@@ -4,6 +4,7 @@
 #include "host/HostFrame.h"
 #include "host/HostLog.h"
 #include "host/ProcessGuards.h"
+#include "host/ProgramIcon.h"
 #include "host/RuntimeDir.h"
 #include "host/Script.h"
 #include "host/ScriptPresenter.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Translation.h"
 
 #include <QApplication>
-#include <QStyle>
 #include <QTimer>
 
 #include <cstdlib>
@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     // Qt sees no argument of ours: it would take --plugin for one of its own.
     int qtArgc = 1;
     QApplication qtApp(qtArgc, argv);
-    qtApp.setWindowIcon(qtApp.style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    qtApp.setWindowIcon(ProgramIcon());
     const std::string exePath = QCoreApplication::applicationFilePath().toStdString();
     const std::string exeDir = QCoreApplication::applicationDirPath().toStdString();
     options = THostOptions();
