@@ -170,6 +170,22 @@ TEST_P(BudgetStoreTest, SummaryGroupsChangedByOthersAreLeftOut)
     EXPECT_EQ(Strip(), "已确认1条");
 }
 
+// Every ticked row left out: the strip counts nothing as written.
+TEST_P(BudgetStoreTest, AWriteThatSavesNothingSaysSoInTheStrip)
+{
+    AddStandardUnits();
+    AddBudgets({{1, "320001001"}, {2, "320001001"}});
+    ASSERT_NE(Open(), nullptr);
+    Choose("rbtnDetail");
+    ASSERT_TRUE(Tick(0));
+    Exec("delete from BusiBudget where budgid = 1");
+    Click("tbtnConfirm");
+    ExpectOneBox("已保存0条，未保存1条。", "1/在职人员工资：已被他人删除");
+    EXPECT_EQ(Strip(), "未保存任何数据。");
+    EXPECT_EQ(Column("budgid"), (Ids{"2", "合计"}));
+    EXPECT_EQ(TickedRows(), 0);
+}
+
 // A group is deleted by others when none of its rows is left, changed when
 // some are; a name the list leaves empty is told by its code.
 TEST_P(BudgetStoreTest, AGroupIsDeletedByOthersOnlyWhenAllItsRowsAreGone)
