@@ -7,6 +7,7 @@
 
 #include "platform/grid/GridSheet.h"
 #include "platform/grid/NextGrid.h"
+#include "platform/grid/NumberFormat.h"
 #include "platform/grid/SheetDrawing.h"
 #include "platform/ui/PrintTarget.h"
 
@@ -121,7 +122,7 @@ TGridSheet Sheet()
     sheet.Title = "预算指标确认";
     sheet.Facts = {"单位：320001    年度：2025    指标类型：预算数    格式：明细    状态：未确认",
                    "处室：06 综合预算处    打印人：bench    打印时间：2026-01-01 00:00"};
-    sheet.PageNote = "共100,000行    金额单位：元";
+    sheet.PageNote = "共" + FormatFloat("#,##0", Rows) + "行    金额单位：元";
     sheet.Signatures = {"经办人", "审核人", "日期"};
     sheet.PageSumCaption = "本页小计";
     sheet.RunningSumCaption = "累计";

@@ -14,11 +14,12 @@
 class TAdvanceTable {
 public:
     explicit TAdvanceTable(const QFontMetricsF& metrics);
-    double Advance(QChar c);
     // The width of a text on one line.
     double Width(const QString& text);
 
 private:
+    double Advance(QChar c);
+
     QFontMetricsF FMetrics;
     std::vector<double> FAdvances; // by UTF-16 unit; negative: not measured yet
 };
