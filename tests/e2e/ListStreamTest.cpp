@@ -33,10 +33,14 @@ protected:
     void SetUp() override
     {
         THostScriptTest::SetUp();
-        // The top node lists every row.
-        Sql(QStringLiteral("update BusiBudget set status = '0', datayear = 2025, BType = '1', deptclass = '1'"));
-        ASSERT_GT(ShownBudgids().size(), 150u);
+        // The top node lists most rows; a tenth are confirmed, a tenth of another type.
+        Sql(QStringLiteral("update BusiBudget set datayear = 2025, deptclass = '1', "
+                           "status = case when budgid % 10 = 0 then '1' else '0' end, "
+                           "BType = case when budgid % 10 = 1 then '0' else '1' end"));
+        ASSERT_GT(ShownBudgids().size(), 130u);
+        Confirmed = CountWithStatus("1");
     }
+    int Confirmed = 0;
     // The detail list of every unit, still arriving when the next step runs.
     static std::string Streaming() { return std::string(DetailList) + "wait-rows 50\n"; }
 };
@@ -65,6 +69,43 @@ TEST_F(ListStreamTest, ANewNodeMidStreamShowsTheNewNodesRowsOnly)
     EXPECT_EQ(TsvField(after, lines - 1, 1), "合计");
 }
 
+struct TNewChoice {
+    const char* Title;
+    const char* Step;
+};
+
+class ListStreamChoiceTest : public ListStreamTest, public testing::WithParamInterface<TNewChoice> {};
+
+// A choice made while the rows arrive gives the list it gives after the whole list.
+TEST_P(ListStreamChoiceTest, ShowsTheNewListOnly)
+{
+    const std::string step = GetParam().Step + std::string("\n");
+    const THostRun midStream = Run(Streaming() + step + "write-grid mid.tsv\n");
+    ASSERT_EQ(midStream.ExitCode, 0) << midStream.Errors;
+    const THostRun afterIt = Run(std::string(DetailList) + step + "write-grid after.tsv\n");
+    ASSERT_EQ(afterIt.ExitCode, 0) << afterIt.Errors;
+    const std::string mid = ReadFile(PathOf("mid.tsv"));
+    EXPECT_GT(Lines(mid), 2); // a list of its own, with its totals
+    EXPECT_EQ(mid, ReadFile(PathOf("after.tsv")));
+}
+
+const TNewChoice NewChoices[] = {
+    {"Status", "click rbtnOK"},
+    {"BudgetType", "choose cobBType 控制数"},
+    {"Layout", "click rbtnSum"},
+    {"UnitSet", "choose rgpShowEid 显示代录单位"},
+    {"Refresh", "key ngdBudget F5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Choices, ListStreamChoiceTest, testing::ValuesIn(NewChoices),
+                         [](const auto& info) { return std::string(info.param.Title); });
+
+TEST_F(ListStreamTest, ClosingMidStreamEndsTheReading)
+{
+    const THostRun run = Run(Streaming() + "close\nopen TbfrmBudgetConfirm\nselect-node top\nclose\n");
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+}
+
 struct TRefusedStep {
     const char* Title;
     const char* Step;
@@ -83,7 +124,7 @@ TEST_P(ListStreamRefusalTest, FailsWhileRowsArrive)
     EXPECT_EQ(run.ExitCode, 1) << run.Errors;
     EXPECT_NE(run.Errors.find("script.txt:" + std::to_string(before ? 7 : 6) + ": "), std::string::npos) << run.Errors;
     EXPECT_NE(run.Errors.find(c.Reason), std::string::npos) << run.Errors;
-    EXPECT_EQ(CountWithStatus("1"), 0);
+    EXPECT_EQ(CountWithStatus("1"), Confirmed);
     EXPECT_FALSE(QFile::exists(PathOf("list.xlsx")));
 }
 
@@ -112,7 +153,8 @@ void FailAtPlace(const QString& path, int place)
     QString view = query.value(0).toString();
     view.replace(QStringLiteral("CREATE VIEW vwBudget"), QStringLiteral("CREATE VIEW vwBudgetRows"));
     ASSERT_TRUE(query.exec(QStringLiteral("select budgid from vwBudget where datayear = 2025 and BType = '1' and "
-                                          "deptclass = '1' order by eid, bid, mid, ipid, pid limit 1 offset %1")
+                                          "deptclass = '1' and status = '0' order by eid, bid, mid, ipid, pid "
+                                          "limit 1 offset %1")
                                .arg(place)) &&
                 query.next());
     const QString failing = query.value(0).toString();
@@ -133,7 +175,7 @@ void FailAtPlace(const QString& path, int place)
 
 TEST_F(ListStreamTest, AReadErrorHalfWayKeepsTheRowsTellsOnceAndLeavesTheWritesOff)
 {
-    FailAtPlace(DbPath(), 150);
+    FailAtPlace(DbPath(), 120);
     const THostRun run = Run(std::string(DetailList) + "write-grid partial.tsv\n"
                                                        "expect-message 读取预算数据失败：*\n"
                                                        "click pmuAll\n");
@@ -141,12 +183,12 @@ TEST_F(ListStreamTest, AReadErrorHalfWayKeepsTheRowsTellsOnceAndLeavesTheWritesO
     EXPECT_NE(run.Errors.find("script.txt:7: "), std::string::npos) << run.Errors;
     EXPECT_NE(run.Errors.find("pmuAll is disabled"), std::string::npos) << run.Errors;
     const std::string partial = ReadFile(PathOf("partial.tsv"));
-    EXPECT_EQ(Lines(partial), 151); // the names and the 150 rows read, no totals row
-    EXPECT_EQ(TsvField(partial, 150, 32), "150");
+    EXPECT_EQ(Lines(partial), 121); // the names and the 120 rows read, no totals row
+    EXPECT_EQ(TsvField(partial, 120, 32), "120");
     const THostRun confirm = Run(std::string(DetailList) + "click tbtnConfirm\n");
     EXPECT_EQ(confirm.ExitCode, 1);
     EXPECT_NE(confirm.Errors.find("tbtnConfirm is disabled"), std::string::npos) << confirm.Errors;
-    EXPECT_EQ(CountWithStatus("1"), 0);
+    EXPECT_EQ(CountWithStatus("1"), Confirmed);
 }
 
 } // namespace
