@@ -165,8 +165,6 @@ public:
 
     // Lists again; the rows arrive in slices, the list is complete at ListComplete.
     void RefreshBudgetList();
-    // The list is still arriving: ticking, the writes, sorting, export and print wait.
-    bool Listing() const { return FListing; }
     void InitGridColumns();
     void InitDeptTree();
     void SetRowsStatus(const std::string& status);
