@@ -1,6 +1,7 @@
-// TRowCursor on PostgreSQL: libpq in single-row mode on the Qt connection's own
-// handle, so that rows arrive one at a time and never sit in the client as a
-// whole result. Values are read by their column type, as the Qt driver reads them.
+// TRowCursor on PostgreSQL: libpq on the Qt connection's own handle, through
+// a server-side cursor fetched in batches, so that the first rows come as
+// soon as the server has them and never the whole result sits in the client.
+// Values are read by their column type, as the Qt driver reads them.
 #include "platform/db/CursorSource.h"
 #include "platform/db/DriverErrors.h"
 
@@ -9,6 +10,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -102,58 +104,28 @@ struct TClear {
 };
 using TResultPtr = std::unique_ptr<PGresult, TClear>;
 
-// A statement sent on the connection; leaves the connection idle however it
-// ends: a result not read to its end is cancelled (outside a transaction of
-// the caller, which a cancel would abort) and its rest discarded.
-class TRunning {
-public:
-    TRunning(PGconn* connection, bool inTransaction) : FConnection(connection), FInTransaction(inTransaction) {}
-    ~TRunning() { Stop(); }
-    TRunning(const TRunning&) = delete;
-    TRunning& operator=(const TRunning&) = delete;
+// Rows fetched at first, for the first screen, and then at each fetch.
+constexpr int FirstFetchRows = 100, FetchRows = 2000;
 
-    // Ends a statement not read to its end: cancelled on the server, its rest discarded.
-    void Stop()
-    {
-        if (FFinished)
-            return;
-        if (!FInTransaction)
-            if (PGcancel* cancel = PQgetCancel(FConnection)) {
-                char error[256];
-                PQcancel(cancel, error, sizeof error);
-                PQfreeCancel(cancel);
-            }
-        Discard();
-    }
+// A query (SELECT or VALUES), which a server-side cursor can hold.
+bool IsQuery(const std::string& sql)
+{
+    const size_t start = sql.find_first_not_of(" \t\r\n(");
+    const std::string word = LowerCaseAscii(sql.substr(start == std::string::npos ? sql.size() : start, 6));
+    return word == "select" || word == "values";
+}
 
-    PGconn* Connection() const { return FConnection; }
-    bool Finished() const { return FFinished; }
-    // The next result; null once the statement is done.
-    TResultPtr Get()
-    {
-        if (FFinished)
-            return nullptr;
-        TResultPtr result(PQgetResult(FConnection));
-        FFinished = !result;
-        return result;
-    }
-    void Discard()
-    {
-        while (PGresult* result = PQgetResult(FConnection))
-            PQclear(result);
-        FFinished = true;
-    }
-
-private:
-    PGconn* FConnection;
-    bool FInTransaction;
-    bool FFinished = false;
-};
-
+// The rows of a query through a server-side cursor, fetched a batch at a
+// time and each batch in single-row mode: the server plans the statement
+// for its first rows, each row comes as the server has it, and between two
+// batches the connection is free. Outside a transaction of the caller the
+// cursor has one of its own. Any other statement runs once, its rows read the
+// same way. However the rows end, what is in flight is read to its end and
+// the cursor closed (its own transaction ended) before anything else runs.
 class TPgCursor : public TCursorSource {
 public:
     TPgCursor(PGconn* connection, std::string connectionName, const std::string& sql, const TParamValues& params)
-        : FMark(std::move(connectionName), [this] { Stop(); }), FRunning(connection, PQtransactionStatus(connection) != PQTRANS_IDLE)
+        : FMark(std::move(connectionName), [this] { Stop(); }), FConnection(connection)
     {
         const TPositionalText statement = ToPositional(sql, TMarkers::Numbered);
         const std::vector<const Variant*> bound = BoundValues(statement, params, "TRowCursor");
@@ -165,48 +137,62 @@ public:
             texts.push_back(null ? std::string() : TextOf(*value));
             values.push_back(null ? nullptr : texts.back().c_str());
         }
-        if (!PQsendQueryParams(connection, statement.Text.c_str(), static_cast<int>(values.size()), nullptr,
-                               values.data(), nullptr, nullptr, 0)) {
-            EDatabaseError error = PgError(connection, nullptr);
-            FRunning.Discard();
-            throw error;
-        }
-        PQsetSingleRowMode(connection); // without it the rows come as one result, read the same way
-        // The first result describes the fields.
-        if (Fetch()) {
-            const int fields = PQnfields(FResult.get());
-            for (int i = 0; i < fields; ++i) {
-                FNames.emplace_back(PQfname(FResult.get(), i));
-                FKinds.push_back(KindOf(PQftype(FResult.get(), i)));
+        try {
+            if (IsQuery(statement.Text)) {
+                static thread_local unsigned serial = 0;
+                FCursorName = "rowcursor_" + std::to_string(++serial);
+                FOwnTransaction = PQtransactionStatus(connection) == PQTRANS_IDLE;
+                if (FOwnTransaction)
+                    Run("BEGIN", {});
+                Run("DECLARE " + FCursorName + " NO SCROLL CURSOR FOR " + statement.Text, values);
+                SendBatch("FETCH FORWARD " + std::to_string(FirstFetchRows) + " FROM " + FCursorName, {},
+                          FirstFetchRows);
+            } else {
+                SendBatch(statement.Text, values, -1);
             }
+            // The first row, or the end of the rows, describes the fields.
+            FPending = NextInBatch();
+        } catch (...) {
+            End();
+            throw;
         }
         FScratch.resize(FNames.size());
     }
+    ~TPgCursor() override { End(); }
+    TPgCursor(const TPgCursor&) = delete;
+    TPgCursor& operator=(const TPgCursor&) = delete;
 
     bool Next() override
     {
         if (FStopped)
             throw EDatabaseError("TRowCursor: the rows were stopped for another statement on the connection");
-        if (FResult && FRow + 1 < PQntuples(FResult.get())) {
-            ++FRow;
+        if (std::exchange(FPending, false))
             return true;
-        }
-        while (Fetch())
-            if (PQntuples(FResult.get()) > 0) {
-                FRow = 0;
-                return true;
+        try {
+            while (!FEnded) {
+                if (FInBatch && NextInBatch())
+                    return true;
+                if (FAsked < 0 || FBatchRows < FAsked) {
+                    End(); // every row read: the connection is free again
+                    return false;
+                }
+                SendBatch("FETCH FORWARD " + std::to_string(FetchRows) + " FROM " + FCursorName, {}, FetchRows);
             }
+        } catch (...) {
+            End();
+            throw;
+        }
         return false;
     }
 
-    bool IsNull(int field) const override { return PQgetisnull(FResult.get(), FRow, field) != 0; }
+    bool IsNull(int field) const override { return PQgetisnull(FResult.get(), 0, field) != 0; }
 
     std::string_view Text(int field) override
     {
         if (IsNull(field))
             return {};
-        std::string_view text(PQgetvalue(FResult.get(), FRow, field),
-                              static_cast<size_t>(PQgetlength(FResult.get(), FRow, field)));
+        std::string_view text(PQgetvalue(FResult.get(), 0, field),
+                              static_cast<size_t>(PQgetlength(FResult.get(), 0, field)));
         std::string& scratch = FScratch[static_cast<size_t>(field)];
         switch (FKinds[static_cast<size_t>(field)]) {
         case TKind::Boolean:
@@ -229,7 +215,7 @@ public:
     {
         if (IsNull(field))
             return false;
-        const char* text = PQgetvalue(FResult.get(), FRow, field);
+        const char* text = PQgetvalue(FResult.get(), 0, field);
         switch (FKinds[static_cast<size_t>(field)]) {
         case TKind::Integer: {
             int64_t integer = 0;
@@ -246,45 +232,105 @@ public:
     }
 
 private:
-    void Stop()
+    // Runs a statement without rows; EDatabaseError when it fails.
+    void Run(const std::string& sql, const std::vector<const char*>& values)
     {
-        FRunning.Stop();
-        FResult.reset();
-        FStopped = true;
+        TResultPtr result(PQexecParams(FConnection, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                       values.data(), nullptr, nullptr, 0));
+        if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+            throw PgError(FConnection, result.get());
     }
-
-    // Takes the next result that carries rows or describes them; false when
-    // the statement is done. EDatabaseError for an error result.
-    bool Fetch()
+    // Sends a statement whose rows come one at a time: at most `rows` of them (-1: all).
+    void SendBatch(const std::string& sql, const std::vector<const char*>& values, int rows)
+    {
+        if (!PQsendQueryParams(FConnection, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                               nullptr, nullptr, 0))
+            throw PgError(FConnection, nullptr);
+        PQsetSingleRowMode(FConnection);
+        FInBatch = true;
+        FBatchRows = 0;
+        FAsked = rows;
+    }
+    // The batch's next row into FResult; false once the batch is done.
+    bool NextInBatch()
     {
         FResult.reset();
-        FRow = -1;
-        while (TResultPtr result = FRunning.Get()) {
+        while (TResultPtr result{PQgetResult(FConnection)}) {
             switch (PQresultStatus(result.get())) {
             case PGRES_SINGLE_TUPLE:
-            case PGRES_TUPLES_OK:
+                Describe(result.get());
                 FResult = std::move(result);
+                ++FBatchRows;
                 return true;
+            case PGRES_TUPLES_OK:
+                Describe(result.get());
+                break;
             case PGRES_COMMAND_OK:
             case PGRES_EMPTY_QUERY:
                 break;
             default: {
-                EDatabaseError error = PgError(FRunning.Connection(), result.get());
-                FRunning.Discard();
-                FMark.Release();
+                EDatabaseError error = PgError(FConnection, result.get());
+                Drain();
                 throw error;
             }
             }
         }
-        FMark.Release(); // the connection is free again
+        FInBatch = false;
         return false;
+    }
+    void Describe(const PGresult* result)
+    {
+        if (!FNames.empty() || FDescribed)
+            return;
+        FDescribed = true;
+        for (int i = 0; i < PQnfields(result); ++i) {
+            FNames.emplace_back(PQfname(result, i));
+            FKinds.push_back(KindOf(PQftype(result, i)));
+        }
+    }
+    // Reads what is in flight to its end.
+    void Drain()
+    {
+        while (PGresult* result = PQgetResult(FConnection))
+            PQclear(result);
+        FInBatch = false;
+    }
+    // Closes the cursor and ends its own transaction; a transaction that
+    // failed is rolled back, the caller's is left to the caller.
+    void End()
+    {
+        if (FEnded)
+            return;
+        FEnded = true;
+        FMark.Release();
+        FResult.reset();
+        if (FInBatch)
+            Drain();
+        if (FCursorName.empty())
+            return;
+        const bool failed = PQtransactionStatus(FConnection) == PQTRANS_INERROR;
+        const std::string finish = failed ? (FOwnTransaction ? "ROLLBACK" : "")
+                                          : "CLOSE " + FCursorName + (FOwnTransaction ? "; COMMIT" : "");
+        if (!finish.empty())
+            PQclear(PQexec(FConnection, finish.c_str()));
+    }
+    void Stop()
+    {
+        End();
+        FStopped = true;
     }
 
     TStreamingMark FMark;
-    TRunning FRunning;
-    TResultPtr FResult; // the result of the current row
-    int FRow = -1;
+    PGconn* FConnection;
+    std::string FCursorName; // empty: the statement runs without a cursor
+    bool FOwnTransaction = false;
+    TResultPtr FResult; // the current row
+    bool FPending = false; // FResult holds a row that Next has not handed out yet
+    bool FInBatch = false; // rows of a batch are in flight
+    int FBatchRows = 0, FAsked = -1;
+    bool FDescribed = false;
     std::vector<TKind> FKinds;
+    bool FEnded = false;   // closed: the connection is free
     bool FStopped = false; // another statement took the connection
 };
 

@@ -1,13 +1,14 @@
 #pragma once
 // A forward-only cursor over the rows of a query, read as they arrive: on
-// SQLite through the sqlite3 C API and on PostgreSQL through libpq (single-row
-// mode), both on the handle of the connection's own Qt connection; on any
-// other connection through Qt SQL. Values are handed out as UTF-8 text views
-// and numbers, with no per-row buffer. Field positions are resolved once.
+// SQLite through the sqlite3 C API and on PostgreSQL through libpq (a
+// server-side cursor fetched in batches), both on the handle of the
+// connection's own Qt connection; on any other connection through Qt SQL.
+// Values are handed out as UTF-8 text views and numbers, with no per-row
+// buffer. Field positions are resolved once.
 //
-// A cursor belongs to the thread that opened it. While a cursor is open on a
-// PostgreSQL connection, every other statement on that connection and thread
-// raises EDatabaseError instead of disturbing the rows in flight.
+// A cursor belongs to the thread that opened it. Another statement on its
+// PostgreSQL connection and thread first stops it: the server closes its
+// rows, and its next Next raises EDatabaseError.
 
 #include "platform/db/DataSet.h"
 

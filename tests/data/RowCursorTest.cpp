@@ -126,10 +126,12 @@ TEST_P(RowCursor, AQueryThatFailsHalfWayRaisesAndLeavesTheConnectionUsable)
             ADD_FAILURE() << "no error after " << read << " rows";
         } catch (const EDatabaseError&) {
         }
-        // ODBC drivers may read the whole result before handing out the first row.
+        // ODBC drivers may read the whole result before handing out the first
+        // row; PostgreSQL hands its cursor's rows out a batch at a time, and a
+        // batch that fails gives none of its rows.
         EXPECT_LE(read, 2);
         if (connection == Direct.get())
-            EXPECT_EQ(read, 2);
+            EXPECT_EQ(read, sqlite ? 2 : 0);
         TADOQuery count(nullptr);
         count.SetConnection(connection);
         count.SQL().SetText("SELECT COUNT(*) AS n FROM " + table);
