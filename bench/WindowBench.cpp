@@ -64,7 +64,8 @@
 namespace {
 
 DemoSize BenchSize{10000, 100000, 1};
-// --million FILE: a SQLite demo database of about 1,000,000 budget rows (budget-demo-db).
+// --million FILE: a SQLite demo database of about 1,000,000 budget rows (budget-demo-db);
+// with a PostgreSQL server the first-screen figures are also taken on 1,000,000 rows generated there.
 QString MillionSource;
 const DemoSize SmallSize{10, 100, 1};
 // Six regions of units: the user's one holds a sixth of the rows.
@@ -93,6 +94,7 @@ struct TBackend {
     QString MillionPath;
     QString WidePath;            // SQLite
     PgConnectionParams WidePg;   // PostgreSQL
+    PgConnectionParams MillionPg; // PostgreSQL, with --million
     QString Driver;              // for resetting rows beside the host
     PgConnectionParams Pg;
     QString SqlitePath;
@@ -392,6 +394,73 @@ void MillionFloor(benchmark::State& state, TBackend* backend, TMillionFloor whic
              ms);
     }
     sqlite3_close(db);
+    state.counters["rows"] = rows;
+}
+
+// The floor of the first screen on PostgreSQL: the first 50 rows of the same
+// SQL through libpq alone, in single-row mode; the rest is cancelled, untimed.
+void MillionFloorPostgres(benchmark::State& state, TBackend* backend)
+{
+    const TBudgetSql query = TopDetailQuery(backend->MillionConnection);
+    const TPositionalText statement = ToPositional(query.Text, TMarkers::Numbered);
+    std::vector<std::string> values;
+    for (const std::string& name : statement.Names)
+        for (const TParamValue& param : query.Params)
+            if (SameTextAscii(param.Name, name)) {
+                values.push_back(param.Value.ToString());
+                break;
+            }
+    std::vector<const char*> given;
+    for (const std::string& value : values)
+        given.push_back(value.c_str());
+    const PgConnectionParams& pg = backend->MillionPg;
+    const std::string written[] = {pg.Host.toStdString(), pg.Port < 0 ? std::string() : std::to_string(pg.Port),
+                                   pg.Database.toStdString(), pg.User.toStdString(), pg.Password.toStdString()};
+    const char* const names[] = {"host", "port", "dbname", "user", "password"};
+    std::vector<const char*> keys, texts;
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (!written[i].empty()) {
+            keys.push_back(names[i]);
+            texts.push_back(written[i].c_str());
+        }
+    keys.push_back(nullptr);
+    texts.push_back(nullptr);
+    PGconn* connection = PQconnectdbParams(keys.data(), texts.data(), 0);
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!PQsendQueryParams(connection, statement.Text.c_str(), static_cast<int>(given.size()), nullptr,
+                               given.data(), nullptr, nullptr, 0)) {
+            state.SkipWithError(PQerrorMessage(connection));
+            break;
+        }
+        PQsetSingleRowMode(connection);
+        std::string text;
+        rows = 0;
+        while (rows < 50) {
+            PGresult* result = PQgetResult(connection);
+            if (!result)
+                break;
+            if (PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+                ++rows;
+                for (int i = 0; i < PQnfields(result); ++i)
+                    text.assign(PQgetvalue(result, 0, i), static_cast<size_t>(PQgetlength(result, 0, i)));
+            }
+            PQclear(result);
+        }
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (PGcancel* cancel = PQgetCancel(connection)) {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+        }
+        while (PGresult* result = PQgetResult(connection))
+            PQclear(result);
+        state.SetIterationTime(ms / 1000);
+        Best(backend->Figures.FirstScreenFloor, ms);
+    }
+    PQfinish(connection);
     state.counters["rows"] = rows;
 }
 
@@ -853,6 +922,35 @@ std::string CreatePostgres(const PgConnectionParams& admin, const QString& serve
     return text.toStdString();
 }
 
+// With --million: a database of as many rows on the server, all listed under the top node.
+bool CreateMillionPostgres(TBackend& backend, const PgConnectionParams& admin, const QString& server)
+{
+    QElapsedTimer timer;
+    timer.start();
+    backend.MillionConnection =
+        CreatePostgres(admin, server, QStringLiteral("budget_bench_million"), DemoSize{10000, 1000000, 1});
+    if (backend.MillionConnection.empty())
+        return false;
+    backend.MillionPg = admin;
+    backend.MillionPg.Database = QStringLiteral("budget_bench_million");
+    ScopedConnection connection(QStringLiteral("QPSQL"));
+    QString error;
+    if (!connection.OpenPostgres(backend.MillionPg, &error)) {
+        std::fprintf(stderr, "bench_window: %s\n", error.toStdString().c_str());
+        return false;
+    }
+    QSqlQuery query(connection.Db());
+    for (const QString& statement : {QString::fromLatin1(ListEveryRow) + QStringLiteral(", eid = '320' || substr(eid, 4)"),
+                                     QStringLiteral("update pubdept set deptclass = '1'"), QStringLiteral("analyze")})
+        if (!query.exec(statement)) {
+            std::fprintf(stderr, "bench_window: %s\n", query.lastError().text().toStdString().c_str());
+            return false;
+        }
+    std::fprintf(stderr, "bench_window: 1000000 budget rows on PostgreSQL, all under the top node, in %.1f s\n",
+                 timer.elapsed() / 1000.0);
+    return true;
+}
+
 bool PreparePostgres(TBackend& backend, const QString& server)
 {
     backend.Name = "PostgreSQL";
@@ -870,6 +968,8 @@ bool PreparePostgres(TBackend& backend, const QString& server)
     backend.WideConnection = CreatePostgres(admin, server, QStringLiteral("budget_bench_wide"), WideSize, true);
     backend.WidePg = admin;
     backend.WidePg.Database = QStringLiteral("budget_bench_wide");
+    if (!MillionSource.isEmpty() && !CreateMillionPostgres(backend, admin, server))
+        return false;
     return !backend.HostConnection.empty() && !backend.SmallConnection.empty() && !backend.WideConnection.empty() &&
            FillWideAuditTable(backend);
 }
@@ -911,7 +1011,12 @@ void Register(TBackend* backend)
         benchmark::RegisterBenchmark((prefix + "Ticks10000On1000Rows").c_str(), Ticks, backend, true)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     }
-    if (!backend->MillionConnection.empty()) {
+    if (!backend->MillionConnection.empty() && backend->Driver != QLatin1String("QSQLITE")) {
+        benchmark::RegisterBenchmark((prefix + "MillionDetail").c_str(), MillionFirstScreen, backend)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((prefix + "MillionDetailFirst50").c_str(), MillionFloorPostgres, backend)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    } else if (!backend->MillionConnection.empty()) {
         benchmark::RegisterBenchmark((prefix + "MillionSummary").c_str(), MillionSummary, backend)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark((prefix + "MillionSummaryFloor").c_str(), MillionFloor, backend,
