@@ -5,6 +5,7 @@
 #include "forms/BudgetLayout.h"
 #include "forms/BudgetListedRows.h"
 #include "forms/BudgetStore.h"
+#include "forms/BudgetWriteSql.h"
 #include "platform/db/RowCursor.h"
 
 #include <benchmark/benchmark.h>
@@ -47,10 +48,9 @@ void Exec(TAdoConn& connection, const std::string& sql)
     command.Execute();
 }
 
-// Every row of the top node's detail list, ticked.
-TBudgetSelection ListTopNode(TAdoConn& connection)
+// Every row of the top node's list, ticked.
+TBudgetSelection ListTopNode(TAdoConn& connection, const TBudgetLayout& layout = DetailLayout(true))
 {
-    const TBudgetLayout& layout = DetailLayout(true);
     const TBudgetFilter filter = TopNodeFilter(true);
     TBudgetListedRows listed(layout, filter);
     const TBudgetSql list = layout.ListQuery(DialectOf(&connection), filter);
@@ -124,6 +124,39 @@ void StoreConfirm(benchmark::State& state, std::string backend, std::string conn
     }
     AcceptAll(connection);
     state.counters["rows"] = static_cast<double>(selection.Rows.size());
+}
+
+// Every group of the top node's summary ticked, the whole list: the store
+// writes the node's condition; its floor is one UPDATE of the same rows.
+void NodeConfirm(benchmark::State& state, std::string backend, std::string connectionString, bool floor)
+{
+    TAdoConn connection(nullptr);
+    connection.SetConnectionString(connectionString);
+    connection.Open();
+    TBudgetSelection selection = ListTopNode(connection, SummaryLayout());
+    selection.Whole = true;
+    const TBudgetSql update =
+        StatusUpdate("1", FilterCondition(DialectOf(&connection), selection.Filter, TFilterTarget::Table, true));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (floor) {
+            TADOCommand command(nullptr);
+            command.SetConnection(&connection);
+            command.CommandText = update.Text;
+            command.SetParamValues(update.Params);
+            command.Execute();
+        } else if (const TBudgetWriteResult result = Confirm(connection, selection);
+                   result.Outcome != TWriteOutcome::Done || !result.LeftOut.empty()) {
+            state.SkipWithError(("the confirm did not save as expected: " + result.Error).c_str());
+            break;
+        }
+        const double ms = timer.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        Best(backend, floor ? "node floor" : "node", ms);
+        Restore(connection);
+    }
+    state.counters["groups"] = static_cast<double>(selection.Rows.size());
 }
 
 // The listed rows in Writers parts of whole units.
@@ -237,7 +270,7 @@ TBudgetFilter TopNodeFilter(bool unconfirmed)
     return filter;
 }
 
-void RegisterStoreBenchmarks(const std::string& backend, const std::string& connection)
+void RegisterStoreBenchmarks(const std::string& backend, const std::string& connection, const std::string& million)
 {
     const std::string prefix = backend + "/Store";
     for (const auto& [name, refusal] : {std::pair{"ConfirmAll", TRefusal::None},
@@ -245,6 +278,12 @@ void RegisterStoreBenchmarks(const std::string& backend, const std::string& conn
                                         std::pair{"ConfirmAllOneRefused", TRefusal::OneRow}})
         benchmark::RegisterBenchmark((prefix + name).c_str(), StoreConfirm, backend, connection, refusal)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    if (!million.empty()) {
+        benchmark::RegisterBenchmark((prefix + "MillionSummaryConfirmAll").c_str(), NodeConfirm, backend, million, false)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+        benchmark::RegisterBenchmark((prefix + "MillionOneUpdate").c_str(), NodeConfirm, backend, million, true)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+    }
     if (!IsSqlite(connection))
         benchmark::RegisterBenchmark((prefix + "ParallelConfirms8").c_str(), ParallelConfirms, backend, connection)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -257,6 +296,7 @@ void PrintStoreFigures(const std::string& backend)
     if (f["trigger"] > 0)
         std::printf("  (the same confirm under the trigger refusing none: %.1f ms, ratio %.2f)\n", f["trigger"],
                     f["refused"] / f["trigger"]);
+    Line("summary confirm all 1000000", f["node"], f["node floor"]);
     Line("parallel confirms 8", f["parallel"], f["parallel floor"]);
     if (f["parallel"] > 0) {
         std::string waits;

@@ -990,7 +990,7 @@ void HistoryFloor(benchmark::State& state, TBackend* backend)
 void Register(TBackend* backend)
 {
     const std::string prefix = backend->Name + "/";
-    RegisterStoreBenchmarks(backend->Name, backend->WideConnection);
+    RegisterStoreBenchmarks(backend->Name, backend->WideConnection, backend->MillionConnection);
     benchmark::RegisterBenchmark((prefix + "OpenWindow").c_str(), OpenWindow, backend, false)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark((prefix + "OpenWindowOn10Units").c_str(), OpenWindow, backend, true)

@@ -72,7 +72,8 @@ public:
     // The condition on BusiBudget of the listed rows with those keys, read
     // with the filter; withStatus: only the rows still in the filter's status.
     // Keys with a NULL value, or several keys where the dialect has no row
-    // values, give one key per statement: see SharesStatement.
+    // values, give one key per statement: see SharesStatement. No keys: every
+    // row of the filter's node, the rows a whole list stands for.
     TBudgetSql RowsCondition(const TSqlDialect& dialect, const TBudgetFilter& filter,
                              const std::vector<TKeyValues>& keys, bool withStatus) const;
     // The rows of that condition (without status) as they are now: the table

@@ -40,6 +40,9 @@ struct TBudgetSelection {
     const TBudgetLayout* Layout = nullptr;
     TBudgetFilter Filter;
     std::vector<TListedRow> Rows;
+    // Every row of the list, none hidden by a search or a column filter: the
+    // filter's node stands for them (see TBudgetLayout::RowsCondition).
+    bool Whole = false;
 };
 
 class TBudgetListedRows {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <optional>
 
 const char* const SChangedByOthers = "已被他人修改";
@@ -49,6 +50,25 @@ void ReadRows(TAdoConn* connection, const TBudgetSql& query, Reader read)
 void RunStatement(TAdoConn* connection, const TBudgetSql& statement)
 {
     ReadRows(connection, statement, [](TRowCursor&) {});
+}
+
+// Key values in the order of the table's rows where they are its row ids:
+// NULL first, whole numbers by their value, other texts as texts.
+bool KeyBefore(const TKeyValues& a, const TKeyValues& b)
+{
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        if (!a[i] || !b[i])
+            return !a[i];
+        if (digits(*a[i]) && digits(*b[i]) && a[i]->size() != b[i]->size())
+            return a[i]->size() < b[i]->size();
+        return *a[i] < *b[i];
+    }
+    return a.size() < b.size();
 }
 
 // NULL plus a number is the number, as SUM adds.
@@ -136,15 +156,22 @@ public:
             TTransaction transaction(*FConnection);
             GuardChecks();
             FAudit = LogExists();
+            bool written = false;
+            if (FSelection.Whole) {
+                if (!Proceed(transaction, 0, items))
+                    return Cancelled();
+                written = WriteNode(result);
+            }
             int done = 0;
-            for (const std::vector<int>& chunk : Chunks()) {
+            for (const std::vector<int>& chunk : written ? std::vector<std::vector<int>>{} : Chunks()) {
                 if (!Proceed(transaction, done, items))
                     return Cancelled();
                 WriteChunk(chunk, result);
                 done += static_cast<int>(chunk.size());
             }
-            if (!Proceed(transaction, done, items))
+            if (!Proceed(transaction, items, items))
                 return Cancelled();
+            InListOrder(result);
             BeforeStatement();
             transaction.Commit();
         } catch (const EDatabaseError& error) {
@@ -247,7 +274,8 @@ private:
     }
 
     // Rows that may share a statement go together, as many as the dialect
-    // binds and about ChunkRows budget rows; the others alone.
+    // binds and about ChunkRows budget rows; the others alone. In the order of
+    // their keys, so that a chunk changes few pages of the table.
     std::vector<std::vector<int>> Chunks() const
     {
         const int perItem = std::max<int>(1, static_cast<int>(FLayout.TableKeys().size()));
@@ -258,7 +286,11 @@ private:
         std::vector<std::vector<int>> chunks;
         bool open = false; // the last chunk takes more
         int rows = 0;      // the budget rows of the last chunk
-        for (int item = 0; item < static_cast<int>(FSelection.Rows.size()); ++item) {
+        std::vector<int> order(FSelection.Rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [this](int a, int b) { return KeyBefore(Item(a).Key, Item(b).Key); });
+        for (int item : order) {
             const bool shares = FLayout.SharesStatement(FDialect, Item(item).Key);
             if (!shares || !open || chunks.back().size() >= room || rows >= ChunkRows) {
                 chunks.emplace_back();
@@ -271,23 +303,25 @@ private:
         return chunks;
     }
 
-    // Per item of the chunk: the budget rows to write; Changed when it changed
-    // since it was listed, Gone when none of its rows is left.
-    std::vector<int> Check(const std::vector<int>& items) const
+    // Rows of BusiBudget as they are now, by table key.
+    struct TNow {
+        int Shown = 0, All = 0;
+        TBudgetAmounts Amounts;
+    };
+    using TNowRows = std::map<TKeyValues, TNow>;
+
+    // The layout's RowsNow of the keys (none: of the filter's node), read.
+    TNowRows ReadNow(const std::vector<TKeyValues>& keys) const
     {
-        struct TNow {
-            int Shown = 0, All = 0;
-            TBudgetAmounts Amounts;
-        };
-        std::map<TKeyValues, TNow> now;
-        const size_t keys = FLayout.TableKeys().size();
+        TNowRows now;
+        const size_t tableKeys = FLayout.TableKeys().size();
         const std::string shownStatus = FSelection.Filter.StatusCode();
-        ReadRows(FConnection, FLayout.RowsNow(FDialect, FSelection.Filter, Keys(items)), [&](TRowCursor& row) {
+        ReadRows(FConnection, FLayout.RowsNow(FDialect, FSelection.Filter, keys), [&](TRowCursor& row) {
             TKeyValues key;
-            for (size_t i = 0; i < keys; ++i)
+            for (size_t i = 0; i < tableKeys; ++i)
                 key.push_back(KeyValueAt(row, static_cast<int>(i)));
             TNow& rows = now[key];
-            const int field = static_cast<int>(keys);
+            const int field = static_cast<int>(tableKeys);
             double count = 0;
             row.Number(field + 1, count);
             rows.All += static_cast<int>(count);
@@ -299,6 +333,13 @@ private:
             AddAmount(rows.Amounts.DueMoney, sums.DueMoney);
             AddAmount(rows.Amounts.BalaMoney, sums.BalaMoney);
         });
+        return now;
+    }
+
+    // Per item: the budget rows to write; Changed when it changed since it
+    // was listed, Gone when none of its rows is left.
+    std::vector<int> Compare(const std::vector<int>& items, const TNowRows& now) const
+    {
         std::vector<int> rows;
         for (int i : items) {
             const TListedRow& shown = Item(i);
@@ -310,13 +351,43 @@ private:
         return rows;
     }
 
+    std::vector<int> Check(const std::vector<int>& items) const { return Compare(items, ReadNow(Keys(items))); }
+
+    // A whole list: where the node's rows, read in one grouped read, are as
+    // listed and hold none the list did not show, one statement of the
+    // node's condition writes them all. Otherwise, or where the database
+    // refuses it, false and nothing written: the rows go by their keys.
+    bool WriteNode(TBudgetWriteResult& result)
+    {
+        std::vector<int> items(FSelection.Rows.size());
+        std::iota(items.begin(), items.end(), 0);
+        const TNowRows now = ReadNow({});
+        const std::vector<int> rows = Compare(items, now);
+        const auto unlisted = std::count_if(now.begin(), now.end(), [this](const auto& key) {
+            return (FWhole ? key.second.All : key.second.Shown) > 0;
+        });
+        if (static_cast<size_t>(unlisted) != items.size() || std::any_of(rows.begin(), rows.end(), [](int n) { return n < 0; }))
+            return false;
+        std::string error;
+        if (!Write(FLayout.RowsCondition(FDialect, FSelection.Filter, {}, !FWhole), false, error))
+            return false;
+        // By chunks, as a read after a lost commit checks them.
+        for (const std::vector<int>& chunk : Chunks()) {
+            std::vector<int> chunkRows;
+            for (int item : chunk)
+                chunkRows.push_back(rows[static_cast<size_t>(item)]);
+            Count(chunk, chunkRows, result);
+        }
+        return true;
+    }
+
     void WriteChunk(const std::vector<int>& chunk, TBudgetWriteResult& result)
     {
         const std::vector<int> rows = Check(chunk);
         std::vector<int> ready, readyRows;
         for (size_t i = 0; i < chunk.size(); ++i) {
             if (rows[i] < 0) {
-                result.LeftOut.push_back({Item(chunk[i]), rows[i] == Gone ? SDeletedByOthers : SChangedByOthers});
+                LeaveOut(result, chunk[i], rows[i] == Gone ? SDeletedByOthers : SChangedByOthers);
                 continue;
             }
             ready.push_back(chunk[i]);
@@ -332,17 +403,35 @@ private:
     void WriteHalving(const std::vector<int>& items, const std::vector<int>& rows, TBudgetWriteResult& result)
     {
         std::string error;
-        if (Write(items, items.size() == 1, error)) {
+        if (Write(FLayout.RowsCondition(FDialect, FSelection.Filter, Keys(items), !FWhole), items.size() == 1, error)) {
             Count(items, rows, result);
             return;
         }
         if (items.size() == 1) {
-            result.LeftOut.push_back({Item(items[0]), error});
+            LeaveOut(result, items[0], error);
             return;
         }
         const auto half = static_cast<std::ptrdiff_t>(items.size() / 2);
         WriteHalving({items.begin(), items.begin() + half}, {rows.begin(), rows.begin() + half}, result);
         WriteHalving({items.begin() + half, items.end()}, {rows.begin() + half, rows.end()}, result);
+    }
+
+    void LeaveOut(TBudgetWriteResult& result, int item, const std::string& reason)
+    {
+        result.LeftOut.push_back({Item(item), reason});
+        FLeftOutItems.push_back(item);
+    }
+
+    // The rows left out, in the order of the list.
+    void InListOrder(TBudgetWriteResult& result) const
+    {
+        std::vector<size_t> order(result.LeftOut.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return FLeftOutItems[a] < FLeftOutItems[b]; });
+        std::vector<TLeftOutRow> listed;
+        for (size_t i : order)
+            listed.push_back(std::move(result.LeftOut[i]));
+        result.LeftOut = std::move(listed);
     }
 
     void Count(const std::vector<int>& items, const std::vector<int>& rows, TBudgetWriteResult& result)
@@ -353,12 +442,12 @@ private:
             result.BudgetRows += n;
     }
 
-    // Writes the items inside a savepoint; false with the reason told for them
-    // when a constraint or trigger refused them (logged when final) and the
-    // engine kept the transaction open. Any other error ends the run.
-    bool Write(const std::vector<int>& items, bool final, std::string& error)
+    // Writes the rows of the condition inside a savepoint; false with the
+    // reason told for them when a constraint or trigger refused them (logged
+    // when final) and the engine kept the transaction open. Any other error
+    // ends the run.
+    bool Write(const TBudgetSql& condition, bool final, std::string& error)
     {
-        const TBudgetSql condition = FLayout.RowsCondition(FDialect, FSelection.Filter, Keys(items), !FWhole);
         TBudgetSql statement;
         TBudgetChanges changed;
         try {
@@ -399,6 +488,7 @@ private:
     int FChunkItems;
     bool FAudit = false;
     std::vector<std::vector<int>> FWritten; // the items written, by statement
+    std::vector<int> FLeftOutItems;          // the item of each row left out
     bool FCapture;           // the rows' former status is the listed one: keep what is written
     TBudgetChanges FChanges; // the budget rows written
 };

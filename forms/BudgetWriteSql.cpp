@@ -66,7 +66,7 @@ TBudgetSql TBudgetLayout::RowsCondition(const TSqlDialect& dialect, const TBudge
                                         const std::vector<TKeyValues>& keys, bool withStatus) const
 {
     TBudgetSql condition;
-    if (FGrouped) {
+    if (FGrouped || keys.empty()) {
         condition = FilterCondition(dialect, filter, TFilterTarget::Table, withStatus);
     } else {
         condition = {"datayear = :datayear", {{"datayear", filter.Year}}};
@@ -74,6 +74,8 @@ TBudgetSql TBudgetLayout::RowsCondition(const TSqlDialect& dialect, const TBudge
         if (withStatus && !status.empty())
             condition.Text += " and " + status;
     }
+    if (keys.empty())
+        return condition;
     std::vector<std::string> columns;
     for (size_t i : FTableKeys)
         columns.push_back(FKeys[i]);

@@ -547,6 +547,7 @@ TBudgetSelection TbfrmBudgetConfirm::TickedSelection() const
                 FListed->Layout().RowName([&](const std::string& column) { return CellText(row, column); });
         }
     }
+    selection.Whole = !ngdBudget->Filtered() && static_cast<int>(selection.Rows.size()) == FListed->Count();
     return selection;
 }
 

@@ -55,6 +55,9 @@ std::vector<TWritePath> AllWritePaths()
              {TBudgetAction::Confirm, TBudgetAction::Withdraw, TBudgetAction::Delete, TBudgetAction::Revert})
             for (bool audit : {true, false})
                 paths.push_back({"", summary, action, audit});
+    for (bool summary : {false, true})
+        for (TBudgetAction action : {TBudgetAction::Confirm, TBudgetAction::Delete})
+            paths.push_back({"", summary, action, true, true});
     return paths;
 }
 
@@ -64,7 +67,8 @@ std::string PathName(const TWritePath& path)
                          : path.Action == TBudgetAction::Withdraw ? "withdraw"
                          : path.Action == TBudgetAction::Revert   ? "revert"
                                                                   : "delete";
-    return std::string(path.Summary ? "summary " : "detail ") + action + (path.Audit ? " with audit" : " without audit");
+    return std::string(path.Summary ? "summary " : "detail ") + action + (path.Audit ? " with audit" : " without audit") +
+           (path.Whole ? " whole list" : "");
 }
 
 std::vector<std::string> FixtureStatements(TFixtureEngine engine, const TWritePath& path)
@@ -127,6 +131,7 @@ TTicked TickEverything(TAdoConn& connection, const TWritePath& path)
     for (int i = 0; i < listed.Count(); ++i)
         places.push_back(i);
     TTicked ticked{listed.Selection(places), 0, 0, ""};
+    ticked.Selection.Whole = path.Whole;
     // The refused row is budgid 7, in the summary the group of its item code ((7 - 1) % 4).
     const size_t refusedKey = path.Summary ? layout.Keys().size() - 1 : 0;
     const std::string refused = path.Summary ? "2" : "7";

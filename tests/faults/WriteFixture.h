@@ -25,10 +25,12 @@ struct TWritePath {
     bool Summary;
     TBudgetAction Action;
     bool Audit; // with BusiBudgetLog
+    bool Whole = false; // the whole list ticked: the node's condition, then row by row once refused
 };
 
 // Every write path: detail and summary, confirm, withdraw, delete and the
-// revert of a confirm, with and without the audit table.
+// revert of a confirm, with and without the audit table; a confirm and a
+// delete of the whole list with it.
 std::vector<TWritePath> AllWritePaths();
 std::string PathName(const TWritePath& path);
 
