@@ -20,11 +20,11 @@ QColor SubtotalBackground()
     return QColor(236, 240, 248);
 }
 
-int CellTextWidth(const QWidget& view, const QFont& font, const QString& text)
+int CellTextWidth(const QWidget& view, const QFontMetricsF& metrics, const QString& text)
 {
     const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 1;
     // Rounded up from the exact advance: a text one pixel short of its width is elided.
-    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1 + margins;
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + 1 + margins;
 }
 
 namespace {
@@ -524,7 +524,8 @@ int TGridFooter::TextWidth(int col) const
         const QModelIndex cell = FModel->index(row, col);
         const QString text = cell.data(Qt::DisplayRole).toString();
         if (!text.isEmpty())
-            widest = std::max(widest, CellTextWidth(*this, cell.data(Qt::FontRole).value<QFont>(), text));
+            widest = std::max(widest,
+                              CellTextWidth(*this, QFontMetricsF(cell.data(Qt::FontRole).value<QFont>()), text));
     }
     return widest;
 }

@@ -4,6 +4,7 @@
 // box of a tick column, and the table view. Internal to the grid.
 
 #include <QAbstractTableModel>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -14,9 +15,10 @@ class TNxColumn;
 // The background of subtotal rows.
 QColor SubtotalBackground();
 
-// The width a cell of the view needs to show the text uncut in the font: the
-// text rounded up, the margins the item style leaves on either side and the grid line.
-int CellTextWidth(const QWidget& view, const QFont& font, const QString& text);
+// The width a cell of the view needs to show the text uncut in the font of the
+// metrics: the text rounded up, the margins the item style leaves on either
+// side and the grid line.
+int CellTextWidth(const QWidget& view, const QFontMetricsF& metrics, const QString& text);
 
 // One part of the grid's rows: the scrolling rows above the footer, or the footer rows.
 enum class TGridPart { Body, Footer };

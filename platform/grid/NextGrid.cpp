@@ -37,7 +37,9 @@ EListError OutOfRange(const char* what, int index)
     return EListError(std::string(what) + " index out of bounds (" + std::to_string(index) + ")");
 }
 
-// The texts measured to fit a column to a block of rows: the first few and the longest.
+// The texts measured to fit a column to a block of rows: the longest, and
+// from the list's first row on the first few too; from a later row on only
+// texts that weigh more than any measured before.
 constexpr int SampleTexts = 32;
 constexpr int LongestTexts = 8;
 } // namespace
@@ -219,7 +221,7 @@ void TNextGrid::ClearRows()
         TNxColumn* column = FColumns.Item(i);
         column->ClearCells();
         column->FCellColors.clear();
-        column->FTextWidth = 0;
+        column->FTextWidth = column->FTextWeight = 0;
     }
     MarkDirty(dStructure);
 }
@@ -462,15 +464,17 @@ int TNextGrid::ShownWidth(int index) const
     return FooterRowCount() > 0 ? std::max(width, FImpl->Footer->TextWidth(index)) : width;
 }
 
-int TNextGrid::MeasureTexts(const TNxColumn& column, int first, int last) const
+int TNextGrid::MeasureTexts(TNxColumn& column, int first, int last) const
 {
-    TTextPicks picks(SampleTexts, LongestTexts);
+    TTextPicks picks(first == 0 ? SampleTexts : 0, LongestTexts, first == 0 ? 0 : column.FTextWeight);
     column.PickTexts(first, last, picks);
+    column.FTextWeight = std::max(column.FTextWeight, picks.Heaviest());
     QFont font = FImpl->View->font();
     font.setBold(FAppearanceOptions & aoBoldTextSelection); // the selected row's texts
+    const QFontMetricsF metrics(font);
     int widest = 0;
     for (const std::string& text : picks.Texts())
-        widest = std::max(widest, CellTextWidth(*FImpl->View, font, ToQString(text)));
+        widest = std::max(widest, CellTextWidth(*FImpl->View, metrics, ToQString(text)));
     return widest;
 }
 
@@ -509,7 +513,7 @@ void TNextGrid::MeasureWritten(TNxColumn& column, int store)
 void TNextGrid::MeasureAllRows()
 {
     for (int i = 0; i < FColumns.Count(); ++i)
-        FColumns.Item(i)->FTextWidth = 0;
+        FColumns.Item(i)->FTextWidth = FColumns.Item(i)->FTextWeight = 0;
     FMeasuredRows = 0;
     MeasureNewRows();
     MarkDirty(dGeometry);

@@ -268,8 +268,9 @@ private:
     bool MeasureNewRows();
     void MeasureWritten(TNxColumn& column, int store);
     void MeasureAllRows();
-    // What the texts of the rows first to last of the cell store need on screen.
-    int MeasureTexts(const TNxColumn& column, int first, int last) const;
+    // What the texts of the rows first to last of the cell store need on
+    // screen; the column keeps the weight of the heaviest (TTextPicks).
+    int MeasureTexts(TNxColumn& column, int first, int last) const;
     // The place in the columns' cell stores of a row as shown; negative for a subtotal row.
     int StoreRow(int row) const { return FRowOrder.empty() ? row : FRowOrder[static_cast<size_t>(row)]; }
     // The cell store row of a row shown that is not a subtotal row; EListError otherwise.

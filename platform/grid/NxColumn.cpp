@@ -78,6 +78,7 @@ void TNxColumn::SetUserWidth(int width)
 void TNxColumn::SetFitToText(bool fit)
 {
     FFitToText = fit;
+    FTextWeight = 0;
     FTextWidth = fit && FGrid ? FGrid->MeasureTexts(*this, 0, FGrid->FMeasuredRows) : 0;
     Changed(true);
 }

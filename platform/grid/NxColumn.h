@@ -120,7 +120,8 @@ private:
     int FWidth = 75;
     bool FUserWidth = false;
     bool FFitToText = false;
-    int FTextWidth = 0; // what the texts measured so far need; kept by the grid
+    int FTextWidth = 0;  // what the texts measured so far need; kept by the grid
+    int FTextWeight = 0; // the weight (TTextPicks) of the heaviest of them
     TColumnOptions FOptions = coCanClick | coCanSort;
     std::unordered_map<int, TColor> FCellColors; // few cells have a colour of their own
 };

@@ -19,23 +19,30 @@ void TTextPicks::Offer(std::string_view text)
         return;
     if (static_cast<int>(FFirst.size()) < FSample)
         FFirst.emplace_back(text);
+    // A text must outweigh above and, once enough are kept, the lightest kept
+    // (whose weight is at least above); its weight is at most its bytes.
     const bool full = static_cast<int>(FWidest.size()) >= FLongest;
-    if (full && static_cast<int>(text.size()) <= FFloor)
-        return; // its weight is at most its bytes
-    const int weight = Weight(text);
-    if (!full) {
-        FWidest.push_back({weight, std::string(text)});
-    } else if (weight > FFloor) {
-        auto smallest = std::min_element(FWidest.begin(), FWidest.end(),
-                                         [](const TPick& a, const TPick& b) { return a.Weight < b.Weight; });
-        *smallest = {weight, std::string(text)};
-    } else {
+    const int least = full ? FFloor : FAbove;
+    if (static_cast<int>(text.size()) <= least)
         return;
-    }
+    const int weight = Weight(text);
+    if (weight <= least)
+        return;
+    const auto lighter = [](const TPick& a, const TPick& b) { return a.Weight < b.Weight; };
+    if (full)
+        *std::min_element(FWidest.begin(), FWidest.end(), lighter) = {weight, std::string(text)};
+    else
+        FWidest.push_back({weight, std::string(text)});
     if (static_cast<int>(FWidest.size()) >= FLongest)
-        FFloor = std::min_element(FWidest.begin(), FWidest.end(), [](const TPick& a, const TPick& b) {
-                     return a.Weight < b.Weight;
-                 })->Weight;
+        FFloor = std::min_element(FWidest.begin(), FWidest.end(), lighter)->Weight;
+}
+
+int TTextPicks::Heaviest() const
+{
+    int heaviest = FAbove;
+    for (const TPick& pick : FWidest)
+        heaviest = std::max(heaviest, pick.Weight);
+    return heaviest;
 }
 
 std::vector<std::string> TTextPicks::Texts() const

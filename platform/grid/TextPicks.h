@@ -12,12 +12,18 @@
 
 class PLATFORM_API TTextPicks {
 public:
-    // sample: how many of the first non-empty texts to keep; longest: how many of the longest.
-    TTextPicks(int sample, int longest) : FSample(sample), FLongest(longest) {}
+    // sample: how many of the first non-empty texts to keep; longest: how
+    // many of the longest (at least 1), among those that weigh more than above.
+    TTextPicks(int sample, int longest, int above = 0)
+        : FSample(sample), FLongest(longest), FAbove(above)
+    {
+    }
 
     void Offer(std::string_view text);
     // The texts kept, each once.
     std::vector<std::string> Texts() const;
+    // The weight of the heaviest text kept among the longest; above when none.
+    int Heaviest() const;
 
     // The text's width in character cells: 1 for each character, 2 for one of
     // three or four UTF-8 bytes (CJK and the like); never more than its bytes.
@@ -28,7 +34,7 @@ private:
         int Weight;
         std::string Text;
     };
-    int FSample, FLongest;
+    int FSample, FLongest, FAbove;
     std::vector<std::string> FFirst;
     std::vector<TPick> FWidest;
     int FFloor = 0; // the smallest weight kept once FLongest are kept

@@ -33,6 +33,14 @@ TEST(TextPicks, KeepsTheFirstAndTheWidestOnly)
     picks.Offer("1234567890123456");
     // The CJK text has more bytes (20) but less weight (15) than the code kept.
     EXPECT_EQ(picks.Texts(), (std::vector<std::string>{"12345", "123456789012345678"}));
+    EXPECT_EQ(picks.Heaviest(), 18);
+
+    TTextPicks heavier(0, 2, 5); // only what outweighs texts measured before
+    for (const char* text : {"12345", "123456", "财预", "财预〔", "1234"})
+        heavier.Offer(text);
+    EXPECT_EQ(heavier.Texts(), (std::vector<std::string>{"123456", "财预〔"}));
+    EXPECT_EQ(heavier.Heaviest(), 6);
+    EXPECT_EQ(TTextPicks(0, 2, 5).Heaviest(), 5);
 }
 
 // A code column that fits its texts, a name column that does not, and a number column.
