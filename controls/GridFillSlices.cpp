@@ -17,9 +17,11 @@
 namespace {
 // The rows the first screen shows, read before StartFill returns.
 constexpr int FirstScreenRows = 100;
-// A slice reads this long, or twice as long as its rows took to reach the
-// view the time before, so that the window answers between slices.
-constexpr double SliceMs = 12;
+// The first slice reads this long, each further one this much longer up to
+// the longest, or twice as long as its rows took to reach the view the time
+// before: the window answers between slices, and painting between them
+// costs little beside the reading.
+constexpr double SliceMs = 12, LongestSliceMs = 48;
 constexpr int MaxBlockRows = 65536;
 
 using TClock = std::chrono::steady_clock;
@@ -72,7 +74,8 @@ void TNextGridManager::ReadSlice()
     if (!FFillGrid)
         return;
     const TClock::time_point start = TClock::now();
-    const double budget = std::max(SliceMs, 2 * FFlushMs);
+    FSliceMs = std::min(FSliceMs + SliceMs, LongestSliceMs);
+    const double budget = std::max(FSliceMs, 2 * FFlushMs);
     bool ended = false;
     std::string error;
     TClock::time_point read;

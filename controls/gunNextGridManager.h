@@ -137,4 +137,5 @@ private:
     std::unique_ptr<TGridRowWriter> FFillWriter;
     std::unique_ptr<TTimer, TFree> FSliceTimer;
     double FFlushMs = 0; // how long the latest slice's rows took to reach the view
+    double FSliceMs = 0; // how long the latest slice read
 };
