@@ -393,6 +393,12 @@ void TbfrmBudgetConfirm::ListComplete(const std::string& error)
         Log(TLogLevel::Debug, "RefreshBudgetList: " + FLayout->Name() + " of unit prefix " + FDeptPrefix + ", " +
                                   std::to_string(ngdBudget->DataRowCount()) + " rows");
         TickAgain();
+    } else {
+        // Part of a list: neither sorted nor ticked, as nothing writes it.
+        for (int col = 0; col < ngdBudget->Columns().Count(); ++col) {
+            TNxColumn* column = ngdBudget->Columns()[col];
+            column->SetOptions(column->Options() & ~(coCanSort | coEditing));
+        }
     }
     UpdateButtons();
     if (FGridManager)

@@ -178,13 +178,16 @@ TEST_F(ListStreamTest, AReadErrorHalfWayKeepsTheRowsTellsOnceAndLeavesTheWritesO
     FailAtPlace(DbPath(), 120);
     const THostRun run = Run(std::string(DetailList) + "write-grid partial.tsv\n"
                                                        "expect-message 读取预算数据失败：*\n"
+                                                       "click-header budgid\n"
+                                                       "write-grid unsorted.tsv\n"
                                                        "click pmuAll\n");
     EXPECT_EQ(run.ExitCode, 1) << run.Errors;
-    EXPECT_NE(run.Errors.find("script.txt:7: "), std::string::npos) << run.Errors;
+    EXPECT_NE(run.Errors.find("script.txt:9: "), std::string::npos) << run.Errors;
     EXPECT_NE(run.Errors.find("pmuAll is disabled"), std::string::npos) << run.Errors;
     const std::string partial = ReadFile(PathOf("partial.tsv"));
     EXPECT_EQ(Lines(partial), 121); // the names and the 120 rows read, no totals row
     EXPECT_EQ(TsvField(partial, 120, 32), "120");
+    EXPECT_EQ(ReadFile(PathOf("unsorted.tsv")), partial); // the header did not sort part of a list
     const THostRun confirm = Run(std::string(DetailList) + "click tbtnConfirm\n");
     EXPECT_EQ(confirm.ExitCode, 1);
     EXPECT_NE(confirm.Errors.find("tbtnConfirm is disabled"), std::string::npos) << confirm.Errors;
