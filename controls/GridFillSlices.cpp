@@ -5,6 +5,7 @@
 #include "controls/GridRowWriter.h"
 
 #include "platform/core/Log.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/RowCursor.h"
 #include "platform/db/StatementLog.h"
 #include "platform/grid/NextGrid.h"
@@ -84,8 +85,11 @@ void TNextGridManager::ReadSlice()
         try {
             ended = FFillWriter->Read(*FFillCursor, INT_MAX, MaxBlockRows, [&] { return MsSince(start) >= budget; });
         } catch (const std::exception& failure) {
-            Log(TLogLevel::Error, "TNextGridManager: the rows stopped half way: " +
-                                      DescribeException(std::current_exception()));
+            const auto* database = dynamic_cast<const EDatabaseError*>(&failure);
+            FFillStopped = database && database->Stopped(); // nothing wrong with the rows
+            if (!FFillStopped)
+                Log(TLogLevel::Error, "TNextGridManager: the rows stopped half way: " +
+                                          DescribeException(std::current_exception()));
             error = failure.what();
         }
         FFillWriter->Trim();

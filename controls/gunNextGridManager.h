@@ -87,6 +87,10 @@ public:
     // Stops the fill still reading: its cursor is closed (a server stops the
     // statement), the rows read stay without totals, OnFillEnd is not told.
     void CancelFill();
+    // The latest started fill ended because another statement on its
+    // connection stopped its rows (its error says so): they are fine, only
+    // not all read.
+    bool FillStopped() const { return FFillStopped; }
     // Told after each block of rows a started fill appended, with the rows read so far.
     std::function<void(int rows)> OnRowsAppended;
     // Told when a started fill has read its last row or failed: empty, or the error.
@@ -138,4 +142,5 @@ private:
     std::unique_ptr<TTimer, TFree> FSliceTimer;
     double FFlushMs = 0; // how long the latest slice's rows took to reach the view
     double FSliceMs = 0; // how long the latest slice read
+    bool FFillStopped = false;
 };

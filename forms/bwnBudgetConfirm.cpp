@@ -115,6 +115,9 @@ void TbfrmBudgetConfirm::FormCreate(TObject* sender)
     SetTabChain({trvList, cobBType, rbtnSum, rbtnDetail, rgpShowEid, rbtnNO, rbtnOK, edtReason, edtFind, cobSubtotal,
                  ngdBudget});
     FRefreshKey = std::make_unique<TKeyCommand>(*this, "F5", [this] { RefreshBudgetList(); });
+    FRelist.reset(Create<TTimer>(nullptr));
+    FRelist->SetInterval(0);
+    FRelist->OnTimer = [this](TObject*) { Relist(); };
 }
 
 void TbfrmBudgetConfirm::Notification(TComponent* component, TOperation operation)
@@ -162,6 +165,7 @@ void TbfrmBudgetConfirm::FormShow(TObject* sender)
 void TbfrmBudgetConfirm::FormClose(TObject* sender, TCloseAction& action)
 {
     inherited::FormClose(sender, action);
+    FRelist->SetEnabled(false);
     FMemory->SaveWindow(*this, pnlLeft->Width());
     FMemory->SaveGrid(*ngdBudget);
     if (FFirstPrefix) // a tree that never gave its first selection leaves the kept view as it is
@@ -387,6 +391,13 @@ void TbfrmBudgetConfirm::RowsAppended(int rows)
 
 void TbfrmBudgetConfirm::ListComplete(const std::string& error)
 {
+    if (!error.empty() && FGridManager && FGridManager->FillStopped()) {
+        // Another statement took the connection: the list is read again once
+        // the event loop runs, and arrives until then.
+        ngdBudget->SetRowsArriving(true);
+        FRelist->SetEnabled(true);
+        return;
+    }
     FListing = false;
     FListRead = error.empty();
     if (FListRead) {
@@ -407,6 +418,13 @@ void TbfrmBudgetConfirm::ListComplete(const std::string& error)
         ShowTickedSum();
     if (!error.empty())
         FReadFailures.Report(error);
+}
+
+void TbfrmBudgetConfirm::Relist()
+{
+    FRelist->SetEnabled(false);
+    ngdBudget->SetRowsArriving(false);
+    RefreshBudgetList();
 }
 
 void TbfrmBudgetConfirm::CancelListing()

@@ -226,6 +226,8 @@ private:
     void ListComplete(const std::string& error);
     // The list is complete, or empty: export, print and 全选/全清 may run.
     bool ListWhole() const;
+    // Reads the list again after another statement stopped its rows.
+    void Relist();
     // Stops the list still arriving; what arrived stays, nothing is complete.
     void CancelListing();
     // What the export title and the printed sheet say of the list.
@@ -279,6 +281,7 @@ private:
     std::string FRefreshFailure;   // of the list read after the latest write, until told
     std::unique_ptr<TBudgetWindowMemory> FMemory;
     std::unique_ptr<TKeyCommand> FRefreshKey; // F5 lists again
+    std::unique_ptr<TTimer, TFree> FRelist;   // lists again from the event loop
     bool FListHeld = false;        // the filter handlers take their choice without listing
     std::optional<std::string> FFirstPrefix; // the unit prefix the tree's latest first selection gave
     bool FFiltersToRestore = false; // the next columns built get the kept column filters

@@ -39,6 +39,9 @@ struct TDriverError {
     // The connection went while a commit was on its way: it may or may not
     // have been saved.
     bool OutcomeUnknown = false;
+    // The rows of a cursor were stopped because another statement came on its
+    // connection: nothing is wrong with them, they are only not all read.
+    bool Stopped = false;
     // The database's own message, without the layer's or the driver's
     // prefixes: PostgreSQL's primary message field, sqlite3_errmsg, the
     // driver's database text elsewhere; "" when none.
@@ -59,6 +62,7 @@ public:
     const std::string& SqlState() const { return FDriver.SqlState; }
     const std::string& PrimaryMessage() const { return FDriver.PrimaryMessage; }
     bool ConnectionLost() const { return FDriver.ConnectionLost; }
+    bool Stopped() const { return FDriver.Stopped; }
     bool Busy() const { return FDriver.Busy; }
     bool Refused() const { return FDriver.Refused; }
     bool DiskFull() const { return FDriver.DiskFull; }

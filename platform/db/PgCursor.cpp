@@ -164,8 +164,11 @@ public:
 
     bool Next() override
     {
-        if (FStopped)
-            throw EDatabaseError("TRowCursor: the rows were stopped for another statement on the connection");
+        if (FStopped) {
+            TDriverError stopped;
+            stopped.Stopped = true;
+            throw EDatabaseError("TRowCursor: the rows were stopped for another statement on the connection", stopped);
+        }
         if (std::exchange(FPending, false))
             return true;
         try {
