@@ -3,6 +3,7 @@
 // cancelled, and on each backend a statement that comes while rows stream.
 #include "tests/controls/GridFixture.h"
 
+#include "data/untAdoConn.h"
 #include "data/untDefSql.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/Globals.h"
@@ -187,6 +188,24 @@ TEST_P(GridSlicesBackend, AStatementDuringTheStreamRunsAndTheStreamIsToldHowItEn
     // The connection takes the next statement at once.
     ASSERT_TRUE(OpenDefSql("SELECT 7 AS n", {}, other));
     EXPECT_EQ(other->GetDataSet()->FieldByName("n")->Value().AsInteger(), 7);
+}
+
+TEST_P(GridSlicesBackend, ATransactionBegunWhileRowsArriveStopsThemFirstOnAServer)
+{
+    Manager->StartFill(Grid.get(), Rows(2000000), {}, true, false, true);
+    ASSERT_TRUE(Manager->Filling());
+    TAdoConn* connection = DefConnection();
+    ASSERT_NO_THROW(connection->BeginTrans());
+    ASSERT_NO_THROW(connection->CommitTrans());
+    if (Postgres()) {
+        RunToEnd();
+        EXPECT_TRUE(Manager->FillStopped()); // nothing wrong with the rows read
+        ASSERT_TRUE(Ended);
+        EXPECT_NE(*Ended, "");
+    } else {
+        EXPECT_TRUE(Manager->Filling());
+        Manager->CancelFill();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GridSlicesBackend, testing::Values(false, true),
