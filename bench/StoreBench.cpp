@@ -7,6 +7,7 @@
 #include "forms/BudgetStore.h"
 #include "forms/BudgetWriteSql.h"
 #include "platform/db/RowCursor.h"
+#include "platform/db/Transaction.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,34 +127,50 @@ void StoreConfirm(benchmark::State& state, std::string backend, std::string conn
     state.counters["rows"] = static_cast<double>(selection.Rows.size());
 }
 
+// How a whole summary's confirm is done: by the store, by its statements
+// alone (the grouped read, the audit insert and the update, in one
+// transaction through the connection), or as one UPDATE of the same rows.
+enum class TNodeWrite { Store, Statements, OneUpdate };
+
+void RunStatement(TAdoConn& connection, const TBudgetSql& statement)
+{
+    TRowCursor rows(&connection, statement.Text, statement.Params);
+    while (rows.Next()) {
+    }
+}
+
 // Every group of the top node's summary ticked, the whole list: the store
-// writes the node's condition; its floor is one UPDATE of the same rows.
-void NodeConfirm(benchmark::State& state, std::string backend, std::string connectionString, bool floor)
+// writes the node's condition.
+void NodeConfirm(benchmark::State& state, std::string backend, std::string connectionString, TNodeWrite how)
 {
     TAdoConn connection(nullptr);
     connection.SetConnectionString(connectionString);
     connection.Open();
     TBudgetSelection selection = ListTopNode(connection, SummaryLayout());
     selection.Whole = true;
-    const TBudgetSql update =
-        StatusUpdate("1", FilterCondition(DialectOf(&connection), selection.Filter, TFilterTarget::Table, true));
+    const TSqlDialect& dialect = DialectOf(&connection);
+    const TBudgetSql rows = SummaryLayout().RowsCondition(dialect, selection.Filter, {}, true);
+    const std::vector<TBudgetSql> statements = {SummaryLayout().RowsNow(dialect, selection.Filter, {}),
+                                                LogInsert("1", TBudgetWriter{"06", "bench", "bench"}, rows, ""),
+                                                StatusUpdate("1", rows)};
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        if (floor) {
-            TADOCommand command(nullptr);
-            command.SetConnection(&connection);
-            command.CommandText = update.Text;
-            command.SetParamValues(update.Params);
-            command.Execute();
-        } else if (const TBudgetWriteResult result = Confirm(connection, selection);
-                   result.Outcome != TWriteOutcome::Done || !result.LeftOut.empty()) {
-            state.SkipWithError(("the confirm did not save as expected: " + result.Error).c_str());
-            break;
+        if (how == TNodeWrite::Store) {
+            const TBudgetWriteResult result = Confirm(connection, selection);
+            if (result.Outcome != TWriteOutcome::Done || !result.LeftOut.empty()) {
+                state.SkipWithError(("the confirm did not save as expected: " + result.Error).c_str());
+                break;
+            }
+        } else {
+            TTransaction transaction(connection);
+            for (size_t i = how == TNodeWrite::OneUpdate ? statements.size() - 1 : 0; i < statements.size(); ++i)
+                RunStatement(connection, statements[i]);
+            transaction.Commit();
         }
         const double ms = timer.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000);
-        Best(backend, floor ? "node floor" : "node", ms);
+        Best(backend, how == TNodeWrite::Store ? "node" : how == TNodeWrite::OneUpdate ? "node floor" : "node statements", ms);
         Restore(connection);
     }
     state.counters["groups"] = static_cast<double>(selection.Rows.size());
@@ -279,10 +296,11 @@ void RegisterStoreBenchmarks(const std::string& backend, const std::string& conn
         benchmark::RegisterBenchmark((prefix + name).c_str(), StoreConfirm, backend, connection, refusal)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     if (!million.empty()) {
-        benchmark::RegisterBenchmark((prefix + "MillionSummaryConfirmAll").c_str(), NodeConfirm, backend, million, false)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-        benchmark::RegisterBenchmark((prefix + "MillionOneUpdate").c_str(), NodeConfirm, backend, million, true)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+        for (const auto& [name, how] : {std::pair{"MillionSummaryConfirmAll", TNodeWrite::Store},
+                                        std::pair{"MillionSummaryConfirmStatements", TNodeWrite::Statements},
+                                        std::pair{"MillionOneUpdate", TNodeWrite::OneUpdate}})
+            benchmark::RegisterBenchmark((prefix + name).c_str(), NodeConfirm, backend, million, how)
+                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
     }
     if (!IsSqlite(connection))
         benchmark::RegisterBenchmark((prefix + "ParallelConfirms8").c_str(), ParallelConfirms, backend, connection)
@@ -297,6 +315,9 @@ void PrintStoreFigures(const std::string& backend)
         std::printf("  (the same confirm under the trigger refusing none: %.1f ms, ratio %.2f)\n", f["trigger"],
                     f["refused"] / f["trigger"]);
     Line("summary confirm all 1000000", f["node"], f["node floor"]);
+    if (f["node statements"] > 0)
+        std::printf("  (its statements alone, the grouped read, the audit insert and the update: %.1f ms, ratio %.2f)\n",
+                    f["node statements"], f["node"] / f["node statements"]);
     Line("parallel confirms 8", f["parallel"], f["parallel floor"]);
     if (f["parallel"] > 0) {
         std::string waits;

@@ -320,7 +320,7 @@ void MillionFirstScreen(benchmark::State& state, TBackend* backend)
     state.counters["grid rows"] = rows;
 }
 
-// The statements beside MillionSummary and MillionFirstScreen through sqlite3 alone: the fastest
+// The statements beside MillionSummary and MillionFirstScreen through the C library alone: the fastest
 // summary over vwBudget for the same rows (grouped by the codes, the names by
 // MIN(), a range on eid), its lower bound grouped over BusiBudget, and the
 // first 50 rows of the window's detail SQL.
@@ -395,6 +395,33 @@ void MillionFloor(benchmark::State& state, TBackend* backend, TMillionFloor whic
     }
     sqlite3_close(db);
     state.counters["rows"] = rows;
+}
+
+// The summary's floor and its lower bound on PostgreSQL: the same statements
+// through libpq alone (the prefix typed, as the server cannot tell its type).
+void MillionSummaryFloorPostgres(benchmark::State& state, TBackend* backend, TMillionFloor which)
+{
+    std::string sql = which == TMillionFloor::Summary ? SummaryFloorSql : SummaryBoundSql;
+    TParamValues params;
+    if (which == TMillionFloor::Summary) {
+        sql.replace(sql.find("? as eid"), 1, "cast(:prefix as text)");
+        params.push_back({"prefix", std::string("320")});
+    }
+    long long rows = 0;
+    try {
+        std::unique_ptr<TDirectSql> direct = OpenDirectPostgres(backend->MillionPg);
+        for (auto _ : state) {
+            QElapsedTimer timer;
+            timer.start();
+            rows = direct->Run(sql, params);
+            const double ms = timer.nsecsElapsed() / 1e6;
+            state.SetIterationTime(ms / 1000);
+            Best(which == TMillionFloor::Summary ? backend->Figures.SummaryFloor : backend->Figures.SummaryBound, ms);
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+    state.counters["rows"] = static_cast<double>(rows);
 }
 
 // The floor of the first screen on PostgreSQL: the first 50 rows of the same
@@ -1012,6 +1039,14 @@ void Register(TBackend* backend)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     }
     if (!backend->MillionConnection.empty() && backend->Driver != QLatin1String("QSQLITE")) {
+        benchmark::RegisterBenchmark((prefix + "MillionSummary").c_str(), MillionSummary, backend)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((prefix + "MillionSummaryFloor").c_str(), MillionSummaryFloorPostgres, backend,
+                                     TMillionFloor::Summary)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((prefix + "MillionSummaryBound").c_str(), MillionSummaryFloorPostgres, backend,
+                                     TMillionFloor::SummaryBound)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark((prefix + "MillionDetail").c_str(), MillionFirstScreen, backend)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark((prefix + "MillionDetailFirst50").c_str(), MillionFloorPostgres, backend)
