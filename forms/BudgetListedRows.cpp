@@ -64,6 +64,7 @@ void TBudgetListedRows::Read(TRowCursor& row)
         FRowsField = FLayout->Grouped() ? row.FindField(TBudgetLayout::RowCountName) : -1;
     }
     TListedRow listed;
+    listed.Key.reserve(FKeyFields.size());
     for (int field : FKeyFields)
         listed.Key.push_back(KeyValueAt(row, field));
     listed.Amounts = {AmountAt(row, FAmountFields[0]), AmountAt(row, FAmountFields[1]), AmountAt(row, FAmountFields[2])};

@@ -11,7 +11,7 @@
 
 namespace {
 // Below this many distinct texts a column always looks texts up.
-constexpr size_t LookupFloor = 65536;
+constexpr size_t LookupFloor = 4096;
 
 size_t HashOf(std::string_view text)
 {
@@ -65,9 +65,15 @@ void TTextCells::SortKeys(std::vector<double>& keys) const
     std::vector<uint32_t> texts(Texts());
     std::iota(texts.begin(), texts.end(), 0u);
     std::sort(texts.begin(), texts.end(), [this](uint32_t a, uint32_t b) { return TextAt(a) < TextAt(b); });
+    // A column that stopped looking texts up may hold a text more than once:
+    // equal texts share a rank, so that equal cells keep the order they were added in.
     std::vector<uint32_t> ranks(texts.size());
-    for (size_t rank = 0; rank < texts.size(); ++rank)
-        ranks[texts[rank]] = static_cast<uint32_t>(rank);
+    uint32_t rank = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0 && TextAt(texts[i]) != TextAt(texts[i - 1]))
+            ++rank;
+        ranks[texts[i]] = rank;
+    }
     keys.resize(FCodes.Size());
     for (size_t i = 0; i < keys.size(); ++i)
         keys[i] = ranks[FCodes.Get(i)];

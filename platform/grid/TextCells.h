@@ -30,7 +30,7 @@ public:
     }
     void Set(int index, std::string_view text);
     // A key per cell whose order is that of the cells' texts, byte by byte
-    // (so in code point order); the empty text has the smallest.
+    // (so in code point order), equal for equal texts; the empty text has the smallest.
     void SortKeys(std::vector<double>& keys) const;
 
     // Cells hold the number of their text, 0 for the empty text; numbers are

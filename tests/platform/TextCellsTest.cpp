@@ -104,4 +104,27 @@ TEST(TextCells, TextsContainingAgreesWithFoldingEachText)
     check("z");
 }
 
+// A column of unique texts stops looking them up, so a text written again
+// later is stored twice: equal texts still take equal sort keys, and the
+// order of keys is that of the texts.
+TEST(TextCells, SortKeysAreEqualForEqualTextsOnceLookupStopped)
+{
+    constexpr int unique = 20000, repeated = 2500;
+    TTextCells cells;
+    cells.Resize(unique + repeated);
+    for (int row = 0; row < unique; ++row)
+        cells.Set(row, "键" + std::to_string(unique - row));
+    for (int row = 0; row < repeated; ++row)
+        cells.Set(unique + row, "键" + std::to_string(unique - row * 7));
+    std::vector<double> keys;
+    cells.SortKeys(keys);
+    ASSERT_EQ(keys.size(), static_cast<size_t>(unique + repeated));
+    for (int row = 0; row < repeated; ++row)
+        ASSERT_EQ(keys[static_cast<size_t>(unique + row)], keys[static_cast<size_t>(row * 7)]) << row;
+    for (int a : {0, 5, 999, 19999})
+        for (int b : {1, 77, 12345, 22499})
+            EXPECT_EQ(keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)],
+                      cells.Get(a) < cells.Get(b)) << a << " " << b;
+}
+
 } // namespace
