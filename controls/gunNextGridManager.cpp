@@ -226,7 +226,7 @@ bool TNextGridManager::OpenCursor(const std::string& sql, const TParamValues& pa
     if (!FConnection)
         return OpenDefSql(sql, params, cursor, FOpenError);
     try {
-        cursor = std::make_unique<TRowCursor>(FConnection, sql, params);
+        cursor = std::make_unique<TRowCursor>(FConnection, sql, params, FFillRead);
         return true;
     } catch (const std::exception& error) {
         LogStatementError("TNextGridManager", sql, params, std::current_exception());

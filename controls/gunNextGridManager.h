@@ -8,6 +8,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/RowCursor.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,6 @@
 class TADOConnection;
 class TGridRowWriter;
 class TNextGrid;
-class TRowCursor;
 class TTimer;
 
 // FieldType values: ftShown shows the column, any other value hides it.
@@ -66,6 +66,8 @@ public:
     void BuildColumns(TNextGrid* grid);
     // The connection the fills read on; none (the default): "Def".
     void SetConnection(TADOConnection* connection) { FConnection = connection; }
+    // How the fills on that connection read their rows from now on (see TRowRead); the default: Streamed.
+    void SetFillRead(TRowRead read) { FFillRead = read; }
     // Fills the rows from the query, streaming them from the database into the
     // grid's cells; a query that does not open leaves no rows and sets
     // OpenError; other errors (also a query that fails half way) propagate
@@ -127,6 +129,7 @@ private:
     void EndFill(const std::string& error);
 
     TADOConnection* FConnection = nullptr;
+    TRowRead FFillRead = TRowRead::Streamed;
     TDTFieldTypes FDefinitions;
     std::string FLayoutFileName;
     std::optional<TLayoutFileRule> FLayoutRule;

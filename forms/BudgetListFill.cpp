@@ -3,8 +3,9 @@
 #include "controls/gunNextGridManager.h"
 #include "platform/grid/NumberFormat.h"
 
-void StartBudgetList(TNextGridManager& manager, TNextGrid* grid, const TBudgetSql& query)
+void StartBudgetList(TNextGridManager& manager, TNextGrid* grid, const TBudgetSql& query, bool grouped)
 {
+    manager.SetFillRead(grouped ? TRowRead::Whole : TRowRead::Streamed);
     manager.StartFill(grid, query.Text, query.Params, true, false, true);
 }
 

@@ -377,7 +377,7 @@ void TbfrmBudgetConfirm::RefreshBudgetList()
         FGridManager->OnFillEnd = [this](const std::string& error) { ListComplete(error); };
         FListing = true;
         UpdateButtons();
-        StartBudgetList(*FGridManager, ngdBudget, query); // may be complete already
+        StartBudgetList(*FGridManager, ngdBudget, query, FLayout->Grouped()); // may be complete already
     } catch (const Exception& noConnection) {
         ListComplete(noConnection.Message());
     }

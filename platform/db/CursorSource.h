@@ -3,6 +3,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Placeholders.h"
+#include "platform/db/RowCursor.h"
 #include "platform/db/Statement.h"
 
 #include <functional>
@@ -33,7 +34,7 @@ std::unique_ptr<TCursorSource> OpenSqliteCursor(const void* handle, const std::s
 // Null when the handle is no PostgreSQL connection or the connection is busy
 // with a result Qt has not read to its end.
 std::unique_ptr<TCursorSource> OpenPgCursor(const void* handle, const std::string& connectionName, const std::string& sql,
-                                            const TParamValues& params);
+                                            const TParamValues& params, TRowRead read);
 std::unique_ptr<TCursorSource> OpenQtCursor(const std::string& connectionName, const std::string& sql,
                                             const TParamValues& params);
 

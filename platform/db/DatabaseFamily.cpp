@@ -57,7 +57,7 @@ TSavepointSql TDatabaseFamily::Savepoints() const
 }
 
 std::unique_ptr<TCursorSource> TDatabaseFamily::OpenCursor(const std::string& connectionName, const std::string& sql,
-                                                           const TParamValues& params) const
+                                                           const TParamValues& params, TRowRead) const
 {
     return OpenQtCursor(connectionName, sql, params);
 }

@@ -51,9 +51,10 @@ public:
     // that name. False when the connection is gone.
     virtual bool TransactionOpen(const std::string& connectionName) const = 0;
 
-    // A forward-only cursor over the statement's rows. This base form: Qt SQL.
+    // A forward-only cursor over the statement's rows, read as read says
+    // where the family tells the ways apart. This base form: Qt SQL.
     virtual std::unique_ptr<TCursorSource> OpenCursor(const std::string& connectionName, const std::string& sql,
-                                                      const TParamValues& params) const;
+                                                      const TParamValues& params, TRowRead read) const;
 
 protected:
     // Database name, host and port, the part every server family sets alike.

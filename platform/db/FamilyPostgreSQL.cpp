@@ -89,12 +89,12 @@ public:
     }
 
     std::unique_ptr<TCursorSource> OpenCursor(const std::string& connectionName, const std::string& sql,
-                                              const TParamValues& params) const override
+                                              const TParamValues& params, TRowRead read) const override
     {
         if (PGconn* pg = Handle(connectionName))
-            if (auto cursor = OpenPgCursor(pg, connectionName, sql, params))
+            if (auto cursor = OpenPgCursor(pg, connectionName, sql, params, read))
                 return cursor;
-        return TDatabaseFamily::OpenCursor(connectionName, sql, params);
+        return TDatabaseFamily::OpenCursor(connectionName, sql, params, read);
     }
 };
 

@@ -113,12 +113,12 @@ public:
     }
 
     std::unique_ptr<TCursorSource> OpenCursor(const std::string& connectionName, const std::string& sql,
-                                              const TParamValues& params) const override
+                                              const TParamValues& params, TRowRead read) const override
     {
         if (const void* db = DriverHandle(connectionName, {"sqlite3*"}))
             if (auto cursor = OpenSqliteCursor(db, sql, params))
                 return cursor;
-        return TDatabaseFamily::OpenCursor(connectionName, sql, params);
+        return TDatabaseFamily::OpenCursor(connectionName, sql, params, read);
     }
 };
 

@@ -1,6 +1,7 @@
 // TRowCursor on PostgreSQL: libpq on the Qt connection's own handle, through
 // a server-side cursor fetched in batches, so that the first rows come as
-// soon as the server has them and never the whole result sits in the client.
+// soon as the server has them and never the whole result sits in the client;
+// or, read whole, one plain statement whose rows the client holds.
 // Values are read by their column type, as the Qt driver reads them.
 #include "platform/db/CursorSource.h"
 #include "platform/db/DriverErrors.h"
@@ -122,9 +123,11 @@ bool IsQuery(const std::string& sql)
 // cursor has one of its own. Any other statement runs once, its rows read the
 // same way. However the rows end, what is in flight is read to its end and
 // the cursor closed (its own transaction ended) before anything else runs.
+// Read whole, a statement runs once and the client holds its rows.
 class TPgCursor : public TCursorSource {
 public:
-    TPgCursor(PGconn* connection, std::string connectionName, const std::string& sql, const TParamValues& params)
+    TPgCursor(PGconn* connection, std::string connectionName, const std::string& sql, const TParamValues& params,
+              TRowRead read)
         : FMark(std::move(connectionName), [this] { Stop(); }), FConnection(connection)
     {
         const TPositionalText statement = ToPositional(sql, TMarkers::Numbered);
@@ -138,6 +141,10 @@ public:
             values.push_back(null ? nullptr : texts.back().c_str());
         }
         try {
+            if (read == TRowRead::Whole) {
+                RunWhole(statement.Text, values);
+                return;
+            }
             if (IsQuery(statement.Text)) {
                 static thread_local unsigned serial = 0;
                 FCursorName = "rowcursor_" + std::to_string(++serial);
@@ -169,6 +176,8 @@ public:
             stopped.Stopped = true;
             throw EDatabaseError("TRowCursor: the rows were stopped for another statement on the connection", stopped);
         }
+        if (FHeldRows >= 0)
+            return ++FRow < FHeldRows;
         if (std::exchange(FPending, false))
             return true;
         try {
@@ -188,14 +197,14 @@ public:
         return false;
     }
 
-    bool IsNull(int field) const override { return PQgetisnull(FResult.get(), 0, field) != 0; }
+    bool IsNull(int field) const override { return PQgetisnull(FResult.get(), FRow, field) != 0; }
 
     std::string_view Text(int field) override
     {
         if (IsNull(field))
             return {};
-        std::string_view text(PQgetvalue(FResult.get(), 0, field),
-                              static_cast<size_t>(PQgetlength(FResult.get(), 0, field)));
+        std::string_view text(PQgetvalue(FResult.get(), FRow, field),
+                              static_cast<size_t>(PQgetlength(FResult.get(), FRow, field)));
         std::string& scratch = FScratch[static_cast<size_t>(field)];
         switch (FKinds[static_cast<size_t>(field)]) {
         case TKind::Boolean:
@@ -218,7 +227,7 @@ public:
     {
         if (IsNull(field))
             return false;
-        const char* text = PQgetvalue(FResult.get(), 0, field);
+        const char* text = PQgetvalue(FResult.get(), FRow, field);
         switch (FKinds[static_cast<size_t>(field)]) {
         case TKind::Integer: {
             int64_t integer = 0;
@@ -235,6 +244,22 @@ public:
     }
 
 private:
+    // Runs the statement to its end: its rows, if any, are held in FResult.
+    void RunWhole(const std::string& sql, const std::vector<const char*>& values)
+    {
+        TResultPtr result(PQexecParams(FConnection, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                       values.data(), nullptr, nullptr, 0));
+        const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
+            throw PgError(FConnection, result.get());
+        Describe(result.get());
+        FScratch.resize(FNames.size());
+        FHeldRows = PQntuples(result.get());
+        FRow = -1;
+        FResult = std::move(result);
+        FEnded = true; // the connection is free
+        FMark.Release();
+    }
     // Runs a statement without rows; EDatabaseError when it fails.
     void Run(const std::string& sql, const std::vector<const char*>& values)
     {
@@ -327,7 +352,9 @@ private:
     PGconn* FConnection;
     std::string FCursorName; // empty: the statement runs without a cursor
     bool FOwnTransaction = false;
-    TResultPtr FResult; // the current row
+    TResultPtr FResult; // the current row, or every row when read whole
+    int FRow = 0;       // the current row's place in FResult
+    int FHeldRows = -1; // read whole: the rows FResult holds
     bool FPending = false; // FResult holds a row that Next has not handed out yet
     bool FInBatch = false; // rows of a batch are in flight
     int FBatchRows = 0, FAsked = -1;
@@ -340,12 +367,12 @@ private:
 } // namespace
 
 std::unique_ptr<TCursorSource> OpenPgCursor(const void* handle, const std::string& connectionName,
-                                            const std::string& sql, const TParamValues& params)
+                                            const std::string& sql, const TParamValues& params, TRowRead read)
 {
     auto* connection = static_cast<PGconn*>(const_cast<void*>(handle));
     // A result the Qt driver still reads from: Qt's own path keeps the two apart.
     if (PQstatus(connection) != CONNECTION_OK || PQtransactionStatus(connection) == PQTRANS_ACTIVE ||
         PQisBusy(connection))
         return nullptr;
-    return std::make_unique<TPgCursor>(connection, connectionName, sql, params);
+    return std::make_unique<TPgCursor>(connection, connectionName, sql, params, read);
 }

@@ -61,14 +61,15 @@ void TStreamingMark::StopStreams(const std::string& connectionName)
         }
 }
 
-TRowCursor::TRowCursor(TADOConnection* connection, const std::string& sql, const TParamValues& params)
+TRowCursor::TRowCursor(TADOConnection* connection, const std::string& sql, const TParamValues& params,
+                       TRowRead read)
 {
     TConnectionLink link;
     link.Set(connection);
     link.Run("TRowCursor", KindOf(sql), [&](const std::string& name) {
         TStreamingMark::StopStreams(name);
         FSource.reset();
-        FSource = FamilyOf(name).OpenCursor(name, sql, params);
+        FSource = FamilyOf(name).OpenCursor(name, sql, params, read);
     });
 }
 

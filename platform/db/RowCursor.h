@@ -19,12 +19,20 @@
 class TADOConnection;
 class TCursorSource;
 
+// How a PostgreSQL cursor reads its rows: Streamed through a server-side
+// cursor, the first rows at once; Whole as one plain statement whose rows the
+// client holds once it returns (for a small result, such as a grouped one: the
+// server may run its plan in parallel, and the connection is free at once).
+// The other databases read alike either way.
+enum class TRowRead { Streamed, Whole };
+
 class PLATFORM_API TRowCursor {
 public:
     // Runs the statement on the calling thread's connection (opening a closed
     // one). EDatabaseError when there is no connection, a placeholder has no
     // value, or the database reports an error.
-    TRowCursor(TADOConnection* connection, const std::string& sql, const TParamValues& params);
+    TRowCursor(TADOConnection* connection, const std::string& sql, const TParamValues& params,
+               TRowRead read = TRowRead::Streamed);
     ~TRowCursor(); // stops a result not read to its end
     TRowCursor(const TRowCursor&) = delete;
     TRowCursor& operator=(const TRowCursor&) = delete;

@@ -54,47 +54,48 @@ TEST_P(RowCursor, ValuesOfEveryKind)
          {{"id", 3}, {"name", Variant::Null()}, {"amount", Variant::Null()}, {"big", Variant::Null()},
           {"day", Variant::Null()}});
 
-    for (TADOConnection* connection : Connections()) {
-        SCOPED_TRACE(NameOf(connection));
-        TRowCursor cursor(connection, "SELECT id, name AS Name, amount, big, day FROM " + table +
-                                          " WHERE id >= :low ORDER BY id",
-                          {{"low", 1}});
-        ASSERT_EQ(cursor.FieldCount(), 5);
-        EXPECT_EQ(cursor.FindField("NAME"), 1);
-        EXPECT_EQ(cursor.FindField("Day"), 4);
-        EXPECT_EQ(cursor.FindField("nothing"), -1);
-        double number = 0;
+    for (const TRowRead read : {TRowRead::Streamed, TRowRead::Whole})
+        for (TADOConnection* connection : Connections()) {
+            SCOPED_TRACE(NameOf(connection) + (read == TRowRead::Whole ? ", read whole" : ""));
+            TRowCursor cursor(connection, "SELECT id, name AS Name, amount, big, day FROM " + table +
+                                              " WHERE id >= :low ORDER BY id",
+                              {{"low", 1}}, read);
+            ASSERT_EQ(cursor.FieldCount(), 5);
+            EXPECT_EQ(cursor.FindField("NAME"), 1);
+            EXPECT_EQ(cursor.FindField("Day"), 4);
+            EXPECT_EQ(cursor.FindField("nothing"), -1);
+            double number = 0;
 
-        ASSERT_TRUE(cursor.Next());
-        EXPECT_EQ(cursor.Text(0), "1");
-        EXPECT_EQ(cursor.Text(1), "预算指标确认·é");
-        EXPECT_FALSE(cursor.Number(1, number));
-        EXPECT_EQ(cursor.Text(2), "0.1");
-        ASSERT_TRUE(cursor.Number(2, number));
-        EXPECT_DOUBLE_EQ(number, 0.1);
-        EXPECT_EQ(cursor.Text(3), "9007199254740993");
-        EXPECT_EQ(cursor.Text(4), "2024-02-29");
-        EXPECT_FALSE(cursor.IsNull(4));
+            ASSERT_TRUE(cursor.Next());
+            EXPECT_EQ(cursor.Text(0), "1");
+            EXPECT_EQ(cursor.Text(1), "预算指标确认·é");
+            EXPECT_FALSE(cursor.Number(1, number));
+            EXPECT_EQ(cursor.Text(2), "0.1");
+            ASSERT_TRUE(cursor.Number(2, number));
+            EXPECT_DOUBLE_EQ(number, 0.1);
+            EXPECT_EQ(cursor.Text(3), "9007199254740993");
+            EXPECT_EQ(cursor.Text(4), "2024-02-29");
+            EXPECT_FALSE(cursor.IsNull(4));
 
-        ASSERT_TRUE(cursor.Next());
-        EXPECT_FALSE(cursor.IsNull(1));
-        EXPECT_EQ(cursor.Text(1), "");
-        EXPECT_EQ(cursor.Text(2), "123456789012.34");
-        ASSERT_TRUE(cursor.Number(2, number));
-        EXPECT_DOUBLE_EQ(number, 123456789012.34);
-        EXPECT_EQ(cursor.Text(3), "-5");
-        EXPECT_TRUE(cursor.IsNull(4));
-        EXPECT_EQ(cursor.Text(4), "");
+            ASSERT_TRUE(cursor.Next());
+            EXPECT_FALSE(cursor.IsNull(1));
+            EXPECT_EQ(cursor.Text(1), "");
+            EXPECT_EQ(cursor.Text(2), "123456789012.34");
+            ASSERT_TRUE(cursor.Number(2, number));
+            EXPECT_DOUBLE_EQ(number, 123456789012.34);
+            EXPECT_EQ(cursor.Text(3), "-5");
+            EXPECT_TRUE(cursor.IsNull(4));
+            EXPECT_EQ(cursor.Text(4), "");
 
-        ASSERT_TRUE(cursor.Next());
-        for (int field = 1; field < 5; ++field) {
-            EXPECT_TRUE(cursor.IsNull(field)) << field;
-            EXPECT_EQ(cursor.Text(field), "") << field;
-            EXPECT_FALSE(cursor.Number(field, number)) << field;
+            ASSERT_TRUE(cursor.Next());
+            for (int field = 1; field < 5; ++field) {
+                EXPECT_TRUE(cursor.IsNull(field)) << field;
+                EXPECT_EQ(cursor.Text(field), "") << field;
+                EXPECT_FALSE(cursor.Number(field, number)) << field;
+            }
+            EXPECT_FALSE(cursor.Next());
+            EXPECT_FALSE(cursor.Next());
         }
-        EXPECT_FALSE(cursor.Next());
-        EXPECT_FALSE(cursor.Next());
-    }
 }
 
 TEST_P(RowCursor, AnEmptyResultStillNamesItsFields)
@@ -159,6 +160,20 @@ TEST_P(RowCursor, AnAbandonedCursorLeavesTheConnectionIdle)
             ASSERT_TRUE(cursor.Next());
             EXPECT_EQ(cursor.Text(0), "2");
         }
+    }
+    // Read whole, the rows are in the client: the statement does not stop them.
+    {
+        TRowCursor cursor(Direct.get(), "SELECT id FROM " + table + " ORDER BY id", {}, TRowRead::Whole);
+        ASSERT_TRUE(cursor.Next());
+        Exec(*Direct, "UPDATE " + table + " SET payload = 'y' WHERE id = 2");
+        int rows = 1;
+        std::string last;
+        while (cursor.Next()) {
+            ++rows;
+            last = cursor.Text(0);
+        }
+        EXPECT_EQ(rows, 2000);
+        EXPECT_EQ(last, "2000");
     }
     // Inside a transaction the rest is read and dropped, which keeps the transaction alive.
     Exec(*Direct, "BEGIN");
