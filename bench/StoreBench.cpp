@@ -129,8 +129,10 @@ void StoreConfirm(benchmark::State& state, std::string backend, std::string conn
 
 // How a whole summary's confirm is done: by the store, by its statements
 // alone (the grouped read, the audit insert and the update, in one
-// transaction through the connection), or as one UPDATE of the same rows.
-enum class TNodeWrite { Store, Statements, OneUpdate };
+// transaction through the connection), as the audit insert and the update
+// alone (what any audited write of the rows costs), or as one UPDATE of the
+// same rows.
+enum class TNodeWrite { Store, Statements, UpdateAndAudit, OneUpdate };
 
 void RunStatement(TAdoConn& connection, const TBudgetSql& statement)
 {
@@ -164,13 +166,19 @@ void NodeConfirm(benchmark::State& state, std::string backend, std::string conne
             }
         } else {
             TTransaction transaction(connection);
-            for (size_t i = how == TNodeWrite::OneUpdate ? statements.size() - 1 : 0; i < statements.size(); ++i)
+            const size_t first = how == TNodeWrite::OneUpdate ? 2 : how == TNodeWrite::UpdateAndAudit ? 1 : 0;
+            for (size_t i = first; i < statements.size(); ++i)
                 RunStatement(connection, statements[i]);
             transaction.Commit();
         }
         const double ms = timer.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000);
-        Best(backend, how == TNodeWrite::Store ? "node" : how == TNodeWrite::OneUpdate ? "node floor" : "node statements", ms);
+        Best(backend,
+             how == TNodeWrite::Store              ? "node"
+             : how == TNodeWrite::OneUpdate        ? "node floor"
+             : how == TNodeWrite::UpdateAndAudit ? "node audited floor"
+                                                 : "node statements",
+             ms);
         Restore(connection);
     }
     state.counters["groups"] = static_cast<double>(selection.Rows.size());
@@ -298,6 +306,7 @@ void RegisterStoreBenchmarks(const std::string& backend, const std::string& conn
     if (!million.empty()) {
         for (const auto& [name, how] : {std::pair{"MillionSummaryConfirmAll", TNodeWrite::Store},
                                         std::pair{"MillionSummaryConfirmStatements", TNodeWrite::Statements},
+                                        std::pair{"MillionUpdateAndAuditInsert", TNodeWrite::UpdateAndAudit},
                                         std::pair{"MillionOneUpdate", TNodeWrite::OneUpdate}})
             benchmark::RegisterBenchmark((prefix + name).c_str(), NodeConfirm, backend, million, how)
                 ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -315,6 +324,9 @@ void PrintStoreFigures(const std::string& backend)
         std::printf("  (the same confirm under the trigger refusing none: %.1f ms, ratio %.2f)\n", f["trigger"],
                     f["refused"] / f["trigger"]);
     Line("summary confirm all 1000000", f["node"], f["node floor"]);
+    if (f["node audited floor"] > 0)
+        std::printf("  (UPDATE + audit INSERT of the same rows: %.1f ms, ratio %.2f)\n", f["node audited floor"],
+                    f["node"] / f["node audited floor"]);
     if (f["node statements"] > 0)
         std::printf("  (its statements alone, the grouped read, the audit insert and the update: %.1f ms, ratio %.2f)\n",
                     f["node statements"], f["node"] / f["node statements"]);

@@ -5,7 +5,8 @@
 // eight confirms of disjoint units at once (floor: the slowest of them alone
 // times ceil(8 / cores)), watching pg_stat_activity for a backend that waits
 // on a lock. With 1,000,000 rows, a summary confirm of every group (the node's
-// condition) beside one UPDATE of the same rows.
+// condition) beside one UPDATE of the same rows, and beside that UPDATE with
+// the audit INSERT of the same rows, which every audited write runs.
 
 #include "forms/BudgetFilter.h"
 

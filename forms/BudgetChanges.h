@@ -7,14 +7,17 @@
 #include "forms/BudgetListedRows.h"
 #include "forms/BudgetSql.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class TRowCursor;
 
-// The rows of the write's condition, read inside its savepoint just before the
-// update changes them: budgid, budgmoney, duemoney, balamoney, iid.
-TBudgetSql ChangedRowsQuery(const TBudgetSql& condition);
+// The rows of the write's condition, read inside its transaction before the
+// update changes them: budgid, budgmoney, duemoney, balamoney, iid, then the
+// columns also from field ChangedRowFields on.
+TBudgetSql ChangedRowsQuery(const TBudgetSql& condition, const std::vector<std::string>& also = {});
+constexpr int ChangedRowFields = 5;
 
 class TBudgetChanges {
 public:
@@ -27,7 +30,7 @@ public:
     // Keeps the rows of another part of the same write.
     void Add(const TBudgetChanges& part);
 
-    int Count() const { return static_cast<int>(FRows.size()); }
+    int Count() const { return static_cast<int>(FNulls.size()); }
     const std::string& Written() const { return FWritten; }
     const std::string& Former() const { return FFormer; }
     // The rows as a detail selection of the year listed with the written
@@ -36,7 +39,16 @@ public:
     TBudgetSelection Selection() const;
 
 private:
+    // The row's text (budget id or item code) at that place of FTexts.
+    std::string_view TextAt(size_t row, size_t which) const;
+
     int FYear = 0;
     std::string FWritten, FFormer;
-    std::vector<TListedRow> FRows;
+    // Per row, flat: its budget id and item code one after the other in
+    // FTexts (FTextEnds: where each ends), its three amounts in FAmounts and
+    // a bit per NULL value in FNulls.
+    std::string FTexts;
+    std::vector<uint32_t> FTextEnds;
+    std::vector<double> FAmounts;
+    std::vector<uint8_t> FNulls;
 };

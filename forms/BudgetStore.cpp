@@ -10,6 +10,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 const char* const SChangedByOthers = "已被他人修改";
 const char* const SDeletedByOthers = "已被他人删除";
@@ -145,8 +146,8 @@ public:
     {
     }
 
-    // The budget rows written so far, when the selection was listed with a status.
-    const TBudgetChanges& Changes() const { return FChanges; }
+    // The budget rows written so far, when the selection was listed with a status; taken once.
+    TBudgetChanges TakeChanges() { return std::move(FChanges); }
 
     TBudgetWriteResult Run()
     {
@@ -353,15 +354,56 @@ private:
 
     std::vector<int> Check(const std::vector<int>& items) const { return Compare(items, ReadNow(Keys(items))); }
 
+    // The node's rows in the filter's status, read once: each kept as the
+    // capture of the write, and summed by table key as ReadNow sums them.
+    TNowRows ReadNodeRows(TBudgetChanges& changed) const
+    {
+        std::vector<std::string> keyColumns;
+        for (size_t i : FLayout.TableKeys())
+            keyColumns.push_back(FLayout.Keys()[i]);
+        const TBudgetSql query =
+            ChangedRowsQuery(FLayout.RowsCondition(FDialect, FSelection.Filter, {}, true), keyColumns);
+        std::unordered_map<std::string, std::pair<TKeyValues, TNow>> groups;
+        std::string id; // the row's key values as one text: NULL and a value never alike
+        ReadRows(FConnection, query, [&](TRowCursor& row) {
+            changed.Read(row);
+            id.clear();
+            for (int field = ChangedRowFields; field < row.FieldCount(); ++field) {
+                if (row.IsNull(field))
+                    id += '\1';
+                else
+                    (id += '\2') += row.Text(field);
+                id += '\0';
+            }
+            auto [group, added] = groups.try_emplace(id);
+            if (added)
+                for (int field = ChangedRowFields; field < row.FieldCount(); ++field)
+                    group->second.first.push_back(KeyValueAt(row, field));
+            TNow& rows = group->second.second;
+            ++rows.Shown;
+            ++rows.All;
+            const TBudgetAmounts amounts = AmountsAt(row, 1);
+            AddAmount(rows.Amounts.BudgMoney, amounts.BudgMoney);
+            AddAmount(rows.Amounts.DueMoney, amounts.DueMoney);
+            AddAmount(rows.Amounts.BalaMoney, amounts.BalaMoney);
+        });
+        TNowRows now;
+        for (auto& [text, group] : groups)
+            now.emplace(std::move(group.first), group.second);
+        return now;
+    }
+
     // A whole list: where the node's rows, read in one grouped read, are as
     // listed and hold none the list did not show, one statement of the
     // node's condition writes them all. Otherwise, or where the database
     // refuses it, false and nothing written: the rows go by their keys.
+    // Where the write keeps its rows, the one read of them serves the check.
     bool WriteNode(TBudgetWriteResult& result)
     {
         std::vector<int> items(FSelection.Rows.size());
         std::iota(items.begin(), items.end(), 0);
-        const TNowRows now = ReadNow({});
+        TBudgetChanges captured;
+        const TNowRows now = FCapture ? ReadNodeRows(captured) : ReadNow({});
         const std::vector<int> rows = Compare(items, now);
         const auto unlisted = std::count_if(now.begin(), now.end(), [this](const auto& key) {
             return (FWhole ? key.second.All : key.second.Shown) > 0;
@@ -369,7 +411,8 @@ private:
         if (static_cast<size_t>(unlisted) != items.size() || std::any_of(rows.begin(), rows.end(), [](int n) { return n < 0; }))
             return false;
         std::string error;
-        if (!Write(FLayout.RowsCondition(FDialect, FSelection.Filter, {}, !FWhole), false, error))
+        if (!Write(FLayout.RowsCondition(FDialect, FSelection.Filter, {}, !FWhole), false, error,
+                   FCapture ? &captured : nullptr))
             return false;
         // By chunks, as a read after a lost commit checks them.
         for (const std::vector<int>& chunk : Chunks()) {
@@ -445,8 +488,9 @@ private:
     // Writes the rows of the condition inside a savepoint; false with the
     // reason told for them when a constraint or trigger refused them (logged
     // when final) and the engine kept the transaction open. Any other error
-    // ends the run.
-    bool Write(const TBudgetSql& condition, bool final, std::string& error)
+    // ends the run. captured: the rows as read already in this transaction.
+    bool Write(const TBudgetSql& condition, bool final, std::string& error,
+               const TBudgetChanges* captured = nullptr)
     {
         TBudgetSql statement;
         TBudgetChanges changed;
@@ -456,14 +500,14 @@ private:
                 statement = LogInsert(FNewStatus, FWriter, condition, FReason);
                 RunStatement(FConnection, statement);
             }
-            if (FCapture) {
+            if (FCapture && !captured) {
                 statement = ChangedRowsQuery(condition);
                 ReadRows(FConnection, statement, [&](TRowCursor& row) { changed.Read(row); });
             }
             statement = FWhole ? RowsDelete(condition) : StatusUpdate(FNewStatus, condition);
             RunStatement(FConnection, statement);
             savepoint.Release();
-            FChanges.Add(changed);
+            FChanges.Add(captured ? *captured : changed);
         } catch (const EDatabaseError& refused) {
             // The savepoint, gone with the try block, has asked the engine first.
             if (!refused.Refused() || !FConnection->EngineInTransaction())
@@ -499,7 +543,7 @@ TBudgetWriteResult TBudgetStore::SetStatus(TAdoConn* connection, const TBudgetSe
 {
     TStoreRun run(*this, connection, selection, status, progress, reason);
     const TBudgetWriteResult result = run.Run();
-    Remember(result, run.Changes());
+    Remember(result, run.TakeChanges());
     return result;
 }
 
@@ -519,10 +563,10 @@ TBudgetWriteResult TBudgetStore::Revert(TAdoConn* connection, const TBudgetProgr
     return result;
 }
 
-void TBudgetStore::Remember(const TBudgetWriteResult& result, const TBudgetChanges& changes)
+void TBudgetStore::Remember(const TBudgetWriteResult& result, TBudgetChanges changes)
 {
     if (result.Outcome == TWriteOutcome::Done)
-        FLastChanges = changes;
+        FLastChanges = std::move(changes);
     else if (result.Outcome == TWriteOutcome::OutcomeUnknown)
         FLastChanges = {};
 }

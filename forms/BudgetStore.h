@@ -107,7 +107,7 @@ private:
     friend class TStoreRun;
     // Whether the probe runs, remembered per connection once the database answered.
     static bool Probe(TAdoConn* connection, const TBudgetSql& probe, std::map<TAdoConn*, bool>& known);
-    void Remember(const TBudgetWriteResult& result, const TBudgetChanges& changes);
+    void Remember(const TBudgetWriteResult& result, TBudgetChanges changes);
 
     TBudgetWriter FWriter;
     TBudgetChanges FLastChanges;
