@@ -66,9 +66,6 @@ void TGridRowWriter::FindFields(TRowCursor& cursor)
 
 void TGridRowWriter::WriteRow(TRowCursor& cursor, int stored)
 {
-    // Rows appended since the last update are shown last, after those a
-    // filter, a sort or subtotals put in order.
-    const int row = FGrid->RowCount() - FGrid->DataRowCount() + stored;
     // Fields beyond the definitions are not read.
     const int fields = static_cast<int>(FDefinitions.size());
     const int copied = FNumberRows ? fields - 1 : fields;
@@ -76,14 +73,14 @@ void TGridRowWriter::WriteRow(TRowCursor& cursor, int stored)
         const int field = FPositions[static_cast<size_t>(i)];
         double number;
         if (FDefinitions[static_cast<size_t>(i)]->DataType == dtNumber && cursor.Number(field, number))
-            FGrid->SetCellNumber(i, row, number);
+            FGrid->SetAddedCellNumber(i, stored, number);
         else
-            FGrid->SetCells(i, row, cursor.Text(field));
+            FGrid->SetAddedCells(i, stored, cursor.Text(field));
     }
     if (FNumberRows && fields > 0) {
         char digits[16];
         const char* end = std::to_chars(digits, digits + sizeof digits, stored + 1).ptr;
-        FGrid->SetCells(fields - 1, row, std::string_view(digits, static_cast<size_t>(end - digits)));
+        FGrid->SetAddedCells(fields - 1, stored, std::string_view(digits, static_cast<size_t>(end - digits)));
     }
     if (FOnRowRead)
         FOnRowRead(cursor);

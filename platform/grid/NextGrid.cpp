@@ -302,6 +302,34 @@ void TNextGrid::SetCellNumber(int col, int row, double value)
     CellChanged(col, row);
 }
 
+void TNextGrid::SetAddedCells(int col, int added, std::string_view text)
+{
+    TNxColumn& column = AddedCellColumn(col, added);
+    column.SetCellText(added, text);
+    AddedCellChanged(column, added);
+}
+
+void TNextGrid::SetAddedCellNumber(int col, int added, double value)
+{
+    TNxColumn& column = AddedCellColumn(col, added);
+    column.SetCellNumber(added, value);
+    AddedCellChanged(column, added);
+}
+
+TNxColumn& TNextGrid::AddedCellColumn(int col, int added) const
+{
+    if (added < 0 || added >= DataRowCount())
+        throw OutOfRange("Row", added);
+    return *FColumns.Item(col);
+}
+
+void TNextGrid::AddedCellChanged(TNxColumn& column, int added)
+{
+    if (added < FMeasuredRows && column.FitToText())
+        MeasureWritten(column, added);
+    MarkDirty(dData); // where the row shows is not looked up
+}
+
 void TNextGrid::SelectRow(int row)
 {
     if (row < -1 || row >= FRowCount)

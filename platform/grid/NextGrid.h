@@ -108,6 +108,12 @@ public:
     // A number column keeps the value as it is; other columns take its text
     // in general format. EListError outside the rows and columns.
     void SetCellNumber(int col, int row, double value);
+    // The same for the row at that place among the rows as they were added
+    // (AddedRow), wherever it shows: a fill writes the rows it appended
+    // without looking up their place. EListError outside the columns and the
+    // rows above the footer rows.
+    void SetAddedCells(int col, int added, std::string_view text);
+    void SetAddedCellNumber(int col, int added, double value);
     bool ValidCell(int col, int row) const;
 
     // -1 when no row is selected.
@@ -292,6 +298,10 @@ private:
     // EListError outside the rows and columns.
     void CheckCell(int col, int row) const;
     void CellChanged(int col, int row);
+    // The column of a cell of a row above the footer rows by its place as
+    // added; EListError outside. AddedCellChanged after writing it.
+    TNxColumn& AddedCellColumn(int col, int added) const;
+    void AddedCellChanged(TNxColumn& column, int added);
     void RowChanged(int row);
     // What the view must catch up with at the outermost EndUpdate.
     // dAppend: rows were only added after those the view shows.

@@ -557,6 +557,23 @@ TEST_F(GridSortTest, CellsAreReadAndWrittenAsShownAndTheSelectionFollowsItsRow)
     EXPECT_EQ(Grid->Cells(0, Grid->SelectedRow()), "r1");
 }
 
+// Cells written by the place the row was added at land in that row however
+// the rows show; the footer rows and columns outside are refused.
+TEST_F(GridSortTest, CellsWrittenByTheirAddedPlaceReachThatRow)
+{
+    Grid->SortColumn(2, false); // r0 r4 r3 r1 r2
+    Grid->SetAddedCells(1, 3, "third");
+    Grid->SetAddedCellNumber(2, 1, 99);
+    EXPECT_EQ(Grid->Cells(1, 2), "third");
+    EXPECT_EQ(Grid->Cells(0, 2), "r3");
+    Grid->SortColumn(2, false);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"r1", "r0", "r4", "r3", "r2", "tot"}));
+    EXPECT_THROW(Grid->SetAddedCells(1, 5, "x"), EListError);
+    EXPECT_THROW(Grid->SetAddedCells(1, -1, "x"), EListError);
+    EXPECT_THROW(Grid->SetAddedCellNumber(7, 0, 1), EListError);
+    EXPECT_EQ(Grid->Cells(1, 5), "合计");
+}
+
 TEST_F(GridSortTest, ASortedGridSortsTheRowsFilledIn)
 {
     Grid->SortColumn(2, true);
