@@ -18,11 +18,11 @@
 namespace {
 // The rows the first screen shows, read before StartFill returns.
 constexpr int FirstScreenRows = 100;
-// The first slice reads this long, each further one this much longer up to
-// the longest, or twice as long as its rows took to reach the view the time
-// before: the window answers between slices, and painting between them
-// costs little beside the reading.
-constexpr double SliceMs = 12, LongestSliceMs = 48;
+// The first slice reads this long, each further one twice as long up to the
+// longest, or twice as long as its rows took to reach the view the time
+// before: the window answers between slices, and the fewer slices, the less
+// the view's catching up and painting between them costs.
+constexpr double SliceMs = 12, LongestSliceMs = 96;
 constexpr int MaxBlockRows = 65536;
 
 using TClock = std::chrono::steady_clock;
@@ -37,6 +37,7 @@ void TNextGridManager::StartFill(TNextGrid* grid, const std::string& sql, const 
                                  bool showTotals, bool halveTotals, bool numberRows)
 {
     CancelFill();
+    FSliceMs = FFlushMs = 0; // each fill's slices grow from the shortest
     if (!FSliceTimer) {
         FSliceTimer.reset(Create<TTimer>(nullptr));
         FSliceTimer->SetInterval(0);
@@ -75,7 +76,7 @@ void TNextGridManager::ReadSlice()
     if (!FFillGrid)
         return;
     const TClock::time_point start = TClock::now();
-    FSliceMs = std::min(FSliceMs + SliceMs, LongestSliceMs);
+    FSliceMs = FSliceMs == 0 ? SliceMs : std::min(2 * FSliceMs, LongestSliceMs);
     const double budget = std::max(FSliceMs, 2 * FFlushMs);
     bool ended = false;
     std::string error;
