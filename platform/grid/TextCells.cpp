@@ -44,7 +44,7 @@ void TTextCells::Clear()
     FStarts.shrink_to_fit();
     std::vector<uint32_t>().swap(FSlots);
     FLookup = true;
-    FLast = 0;
+    Remember(0);
     std::string().swap(FFolded);
     FFoldedStarts.assign({0});
     FLastNeedle.clear();
@@ -84,10 +84,10 @@ uint32_t TTextCells::Intern(std::string_view text)
     if (text.empty())
         return 0;
     // Lists sorted by their codes repeat a text over runs of rows.
-    if (FLast < Texts() && TextAt(FLast) == text)
+    if (text.size() == FLastSize && std::memcmp(FChars.data() + FLastStart, text.data(), text.size()) == 0)
         return FLast;
     if (!FLookup)
-        return FLast = Append(text);
+        return Remember(Append(text));
     if (FSlots.empty())
         BuildIndex();
     const size_t mask = FSlots.size() - 1;
@@ -96,9 +96,9 @@ uint32_t TTextCells::Intern(std::string_view text)
         if (found == 0)
             break;
         if (TextAt(found) == text)
-            return FLast = found;
+            return Remember(found);
     }
-    const uint32_t added = FLast = Append(text);
+    const uint32_t added = Remember(Append(text));
     if (Texts() > LookupFloor && Texts() * 2 > FCodes.Size()) {
         // More than half of the cells hold texts of their own.
         FLookup = false;
@@ -109,6 +109,14 @@ uint32_t TTextCells::Intern(std::string_view text)
         Index(added);
     }
     return added;
+}
+
+uint32_t TTextCells::Remember(uint32_t text)
+{
+    FLast = text;
+    FLastStart = FStarts[text];
+    FLastSize = FStarts[text + 1] - FStarts[text];
+    return text;
 }
 
 uint32_t TTextCells::Append(std::string_view text)
@@ -160,7 +168,7 @@ void TTextCells::Compact()
     }
     FChars.swap(chars);
     FStarts.swap(starts);
-    FLast = 0;
+    Remember(0);
     std::vector<uint32_t>().swap(FSlots);
     std::string().swap(FFolded);
     FFoldedStarts.assign({0});

@@ -68,5 +68,8 @@ private:
     mutable std::string FLastNeedle;      // of the last search, with what it found by text
     mutable std::vector<char> FLastFound;
     bool FLookup = true;
-    uint32_t FLast = 0; // the text set last
+    // The text set last and where it lies in FChars, compared first without
+    // looking at FStarts.
+    uint32_t FLast = 0, FLastStart = 0, FLastSize = 0;
+    uint32_t Remember(uint32_t text);
 };
