@@ -117,11 +117,11 @@ bool IsQuery(const std::string& sql)
 }
 
 // The rows of a query through a server-side cursor, fetched a batch at a
-// time and each batch in single-row mode: the server plans the statement
-// for its first rows, each row comes as the server has it, and between two
-// batches the connection is free. Outside a transaction of the caller the
-// cursor has one of its own. Any other statement runs once, its rows read the
-// same way. However the rows end, what is in flight is read to its end and
+// time, each batch held whole: the server plans the statement for its first
+// rows, and between two batches the connection is free. Outside a
+// transaction of the caller the cursor has one of its own. Any other
+// statement runs once, its rows read one at a time as the server sends them
+// (single-row mode). However the rows end, what is in flight is read to its end and
 // the cursor closed (its own transaction ended) before anything else runs.
 // Read whole, a statement runs once and the client holds its rows.
 class TPgCursor : public TCursorSource {
@@ -152,13 +152,12 @@ public:
                 if (FOwnTransaction)
                     Run("BEGIN", {});
                 Run("DECLARE " + FCursorName + " NO SCROLL CURSOR FOR " + statement.Text, values);
-                SendBatch("FETCH FORWARD " + std::to_string(FirstFetchRows) + " FROM " + FCursorName, {},
-                          FirstFetchRows);
+                FetchBatch(FirstFetchRows);
             } else {
                 SendBatch(statement.Text, values, -1);
+                // The first row, or the end of the rows, describes the fields.
+                FPending = NextInBatch();
             }
-            // The first row, or the end of the rows, describes the fields.
-            FPending = NextInBatch();
         } catch (...) {
             End();
             throw;
@@ -176,9 +175,9 @@ public:
             stopped.Stopped = true;
             throw EDatabaseError("TRowCursor: the rows were stopped for another statement on the connection", stopped);
         }
-        if (FHeldRows >= 0)
-            return ++FRow < FHeldRows;
         if (std::exchange(FPending, false))
+            return true;
+        if (FHeldRows >= 0 && ++FRow < FHeldRows)
             return true;
         try {
             while (!FEnded) {
@@ -188,7 +187,9 @@ public:
                     End(); // every row read: the connection is free again
                     return false;
                 }
-                SendBatch("FETCH FORWARD " + std::to_string(FetchRows) + " FROM " + FCursorName, {}, FetchRows);
+                FetchBatch(FetchRows);
+                if (++FRow < FHeldRows)
+                    return true;
             }
         } catch (...) {
             End();
@@ -267,6 +268,19 @@ private:
                                        values.data(), nullptr, nullptr, 0));
         if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK)
             throw PgError(FConnection, result.get());
+    }
+    // Fetches at most `rows` rows of the cursor into FResult, held whole.
+    void FetchBatch(int rows)
+    {
+        const std::string fetch = "FETCH FORWARD " + std::to_string(rows) + " FROM " + FCursorName;
+        TResultPtr result(PQexec(FConnection, fetch.c_str()));
+        if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+            throw PgError(FConnection, result.get());
+        Describe(result.get());
+        FHeldRows = FBatchRows = PQntuples(result.get());
+        FRow = -1;
+        FAsked = rows;
+        FResult = std::move(result);
     }
     // Sends a statement whose rows come one at a time: at most `rows` of them (-1: all).
     void SendBatch(const std::string& sql, const std::vector<const char*>& values, int rows)
@@ -354,7 +368,7 @@ private:
     bool FOwnTransaction = false;
     TResultPtr FResult; // the current row, or every row when read whole
     int FRow = 0;       // the current row's place in FResult
-    int FHeldRows = -1; // read whole: the rows FResult holds
+    int FHeldRows = -1; // read whole or fetched: the rows FResult holds
     bool FPending = false; // FResult holds a row that Next has not handed out yet
     bool FInBatch = false; // rows of a batch are in flight
     int FBatchRows = 0, FAsked = -1;

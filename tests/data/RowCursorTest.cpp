@@ -117,28 +117,29 @@ TEST_P(RowCursor, AQueryThatFailsHalfWayRaisesAndLeavesTheConnectionUsable)
     const std::string table = Numbered(5, sqlite ? "{" : "0");
     const std::string sql = sqlite ? "SELECT id, json(payload) AS v FROM " + table
                                    : "SELECT id, 1 / CAST(payload AS INTEGER) AS v FROM " + table;
-    for (TADOConnection* connection : Connections()) {
-        SCOPED_TRACE(NameOf(connection));
-        int read = 0;
-        try {
-            TRowCursor cursor(connection, sql, {});
-            while (cursor.Next())
-                ++read;
-            ADD_FAILURE() << "no error after " << read << " rows";
-        } catch (const EDatabaseError&) {
+    for (const TRowRead whole : {TRowRead::Streamed, TRowRead::Whole})
+        for (TADOConnection* connection : Connections()) {
+            SCOPED_TRACE(NameOf(connection) + (whole == TRowRead::Whole ? ", read whole" : ""));
+            int read = 0;
+            try {
+                TRowCursor cursor(connection, sql, {}, whole);
+                while (cursor.Next())
+                    ++read;
+                ADD_FAILURE() << "no error after " << read << " rows";
+            } catch (const EDatabaseError&) {
+            }
+            // ODBC drivers may read the whole result before handing out the first
+            // row; PostgreSQL hands its cursor's rows out a batch at a time, and a
+            // batch that fails gives none of its rows (read whole: no row at all).
+            EXPECT_LE(read, 2);
+            if (connection == Direct.get())
+                EXPECT_EQ(read, sqlite ? 2 : 0);
+            TADOQuery count(nullptr);
+            count.SetConnection(connection);
+            count.SQL().SetText("SELECT COUNT(*) AS n FROM " + table);
+            count.Open();
+            EXPECT_EQ(count.FieldByName("n")->Value().AsInteger(), 5);
         }
-        // ODBC drivers may read the whole result before handing out the first
-        // row; PostgreSQL hands its cursor's rows out a batch at a time, and a
-        // batch that fails gives none of its rows.
-        EXPECT_LE(read, 2);
-        if (connection == Direct.get())
-            EXPECT_EQ(read, sqlite ? 2 : 0);
-        TADOQuery count(nullptr);
-        count.SetConnection(connection);
-        count.SQL().SetText("SELECT COUNT(*) AS n FROM " + table);
-        count.Open();
-        EXPECT_EQ(count.FieldByName("n")->Value().AsInteger(), 5);
-    }
 }
 
 TEST_P(RowCursor, AnAbandonedCursorLeavesTheConnectionIdle)
