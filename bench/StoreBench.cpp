@@ -128,7 +128,7 @@ void StoreConfirm(benchmark::State& state, std::string backend, std::string conn
 }
 
 // How a whole summary's confirm is done: by the store, by its statements
-// alone (the grouped read, the audit insert and the update, in one
+// alone (the read of the node's rows, the audit insert and the update, in one
 // transaction through the connection), as the audit insert and the update
 // alone (what any audited write of the rows costs), or as one UPDATE of the
 // same rows.
@@ -152,7 +152,10 @@ void NodeConfirm(benchmark::State& state, std::string backend, std::string conne
     selection.Whole = true;
     const TSqlDialect& dialect = DialectOf(&connection);
     const TBudgetSql rows = SummaryLayout().RowsCondition(dialect, selection.Filter, {}, true);
-    const std::vector<TBudgetSql> statements = {SummaryLayout().RowsNow(dialect, selection.Filter, {}),
+    std::vector<std::string> keyColumns;
+    for (size_t i : SummaryLayout().TableKeys())
+        keyColumns.push_back(SummaryLayout().Keys()[i]);
+    const std::vector<TBudgetSql> statements = {ChangedRowsQuery(rows, keyColumns),
                                                 LogInsert("1", TBudgetWriter{"06", "bench", "bench"}, rows, ""),
                                                 StatusUpdate("1", rows)};
     for (auto _ : state) {
@@ -328,7 +331,7 @@ void PrintStoreFigures(const std::string& backend)
         std::printf("  (UPDATE + audit INSERT of the same rows: %.1f ms, ratio %.2f)\n", f["node audited floor"],
                     f["node"] / f["node audited floor"]);
     if (f["node statements"] > 0)
-        std::printf("  (its statements alone, the grouped read, the audit insert and the update: %.1f ms, ratio %.2f)\n",
+        std::printf("  (its statements alone, the read of the node's rows, the audit insert and the update: %.1f ms, ratio %.2f)\n",
                     f["node statements"], f["node"] / f["node statements"]);
     Line("parallel confirms 8", f["parallel"], f["parallel floor"]);
     if (f["parallel"] > 0) {
