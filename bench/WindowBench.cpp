@@ -1017,6 +1017,11 @@ void HistoryFloor(benchmark::State& state, TBackend* backend)
 void Register(TBackend* backend)
 {
     const std::string prefix = backend->Name + "/";
+    // The history reads first: the store benchmarks empty the audit table they read.
+    benchmark::RegisterBenchmark((prefix + "HistoryRead").c_str(), HistoryWindow, backend)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+    benchmark::RegisterBenchmark((prefix + "HistoryReadFloor").c_str(), HistoryFloor, backend)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
     RegisterStoreBenchmarks(backend->Name, backend->WideConnection, backend->MillionConnection);
     benchmark::RegisterBenchmark((prefix + "OpenWindow").c_str(), OpenWindow, backend, false)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -1028,10 +1033,6 @@ void Register(TBackend* backend)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark((prefix + "SummaryRefresh").c_str(), Refresh, backend, "rbtnSum", "rbtnDetail")
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-    benchmark::RegisterBenchmark((prefix + "HistoryRead").c_str(), HistoryWindow, backend)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
-    benchmark::RegisterBenchmark((prefix + "HistoryReadFloor").c_str(), HistoryFloor, backend)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
     if (!backend->TicksConnection.empty()) {
         benchmark::RegisterBenchmark((prefix + "Ticks10000On100000Rows").c_str(), Ticks, backend, false)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
