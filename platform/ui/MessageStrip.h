@@ -22,7 +22,8 @@ public:
     // task clears an earlier cancel request and puts the focus on Cancel.
     void ShowProgress(int done, int total);
     // Hides the bar and the Cancel button; the focus goes back where it was
-    // when the task has given that control back by then (see TBudgetWriteProgress).
+    // when the task has enabled that control again by then (so a caller
+    // unlocks its controls before it ends the progress).
     void EndProgress();
     bool ProgressShown() const { return FProgressShown; }
     // Cancel was pressed (or Esc) since the bar was shown.
