@@ -40,9 +40,9 @@ void TNextGridManager::StartFill(TNextGrid* grid, const std::string& sql, const 
     FSliceMs = FFlushMs = 0; // each fill's slices grow from the shortest
     if (!FSliceTimer) {
         FSliceTimer.reset(Create<TTimer>(nullptr));
-        FSliceTimer->SetInterval(0);
         FSliceTimer->OnTimer = [this](TObject*) { ReadSlice(); };
     }
+    FSliceTimer->SetInterval(0);
     std::string error;
     bool ended = true;
     {
@@ -97,6 +97,8 @@ void TNextGridManager::ReadSlice()
         read = TClock::now();
     }
     FFlushMs = MsSince(read);
+    // While the server has no row ready, the slices come a little apart.
+    FSliceTimer->SetInterval(!ended && error.empty() && !FFillCursor->RowReady() ? 1 : 0);
     if (OnRowsAppended)
         OnRowsAppended(FFillWriter->Rows());
     if (ended || !error.empty())

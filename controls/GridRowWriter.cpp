@@ -30,7 +30,7 @@ void TGridRowWriter::Trim()
 bool TGridRowWriter::Read(TRowCursor& cursor, int rows, int block, const std::function<bool()>& stop)
 {
     for (int read = 0; read < rows; ++read) {
-        if (stop && FRows % StopCheckRows == 0 && stop())
+        if (stop && ((FRows % StopCheckRows == 0 && stop()) || !cursor.RowReady()))
             return false;
         if (!cursor.Next())
             return true;

@@ -22,8 +22,8 @@ public:
     TGridRowWriter& operator=(const TGridRowWriter&) = delete;
 
     // Reads the cursor's rows into the grid until it has `rows` more, the
-    // stop answers true (asked every few rows) or the rows end; true when they
-    // ended. Empty rows are appended ahead in blocks of at most block rows.
+    // stop answers true (asked every few rows), the rows end or, with a stop,
+    // the next row is not there yet; true when they ended. Empty rows are appended ahead in blocks of at most block rows.
     // EDatabaseError for a field no definition finds (the rows there then
     // stand empty) and for a read that fails.
     bool Read(TRowCursor& cursor, int rows, int block, const std::function<bool()>& stop);

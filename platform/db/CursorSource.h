@@ -19,6 +19,8 @@ public:
     const std::string& FieldName(int field) const { return FNames[static_cast<size_t>(field)]; }
 
     virtual bool Next() = 0;
+    // Whether Next can return without waiting for the server. This base form: true.
+    virtual bool RowReady() { return true; }
     virtual bool IsNull(int field) const = 0;
     virtual std::string_view Text(int field) = 0;
     virtual bool Number(int field, double& value) const = 0;

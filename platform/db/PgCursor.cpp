@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -116,13 +117,19 @@ bool IsQuery(const std::string& sql)
     return word == "select" || word == "values";
 }
 
-// The rows of a query through a server-side cursor, fetched a batch at a
-// time, each batch held whole: the server plans the statement for its first
-// rows, and between two batches the connection is free. Outside a
-// transaction of the caller the cursor has one of its own. Any other
-// statement runs once, its rows read one at a time as the server sends them
-// (single-row mode). However the rows end, what is in flight is read to its end and
-// the cursor closed (its own transaction ended) before anything else runs.
+// The rows of a query: first through a server-side cursor, which the server
+// plans for its first rows, so that they come at once. Inside a transaction
+// of the caller the cursor is fetched a batch at a time, each batch held
+// whole, and between two batches the connection is free. Outside one, the
+// cursor's first batch and the rest share one snapshot in a repeatable-read
+// transaction of their own: when the first batch does not hold every row, the
+// statement runs once more as a plain statement, which the server may plan
+// for all its rows (in parallel), and its rows come one at a time as the
+// server sends them (single-row mode), the rows the first batch gave left
+// out, so that every row comes once and in the statement's order. Any other
+// statement runs once, its rows read one at a time. However the rows end,
+// what is in flight is cancelled on the server and read to its end, and the
+// cursor closed (its own transaction ended) before anything else runs.
 // Read whole, a statement runs once and the client holds its rows.
 class TPgCursor : public TCursorSource {
 public:
@@ -150,9 +157,11 @@ public:
                 FCursorName = "rowcursor_" + std::to_string(++serial);
                 FOwnTransaction = PQtransactionStatus(connection) == PQTRANS_IDLE;
                 if (FOwnTransaction)
-                    Run("BEGIN", {});
+                    Run("BEGIN ISOLATION LEVEL REPEATABLE READ", {});
                 Run("DECLARE " + FCursorName + " NO SCROLL CURSOR FOR " + statement.Text, values);
                 FetchBatch(FirstFetchRows);
+                if (FOwnTransaction && FBatchRows == FirstFetchRows)
+                    SendRest(statement.Text, values);
             } else {
                 SendBatch(statement.Text, values, -1);
                 // The first row, or the end of the rows, describes the fields.
@@ -181,8 +190,13 @@ public:
             return true;
         try {
             while (!FEnded) {
-                if (FInBatch && NextInBatch())
-                    return true;
+                if (FInBatch) {
+                    FHeldRows = -1;
+                    FRow = 0;
+                    while (NextInBatch())
+                        if (!GivenBefore())
+                            return true;
+                }
                 if (FAsked < 0 || FBatchRows < FAsked) {
                     End(); // every row read: the connection is free again
                     return false;
@@ -196,6 +210,16 @@ public:
             throw;
         }
         return false;
+    }
+
+    bool RowReady() override
+    {
+        if (FEnded || FPending || (FHeldRows >= 0 && FRow + 1 < FHeldRows) || !FInBatch)
+            return true;
+        if (!PQisBusy(FConnection))
+            return true;
+        PQconsumeInput(FConnection);
+        return !PQisBusy(FConnection);
     }
 
     bool IsNull(int field) const override { return PQgetisnull(FResult.get(), FRow, field) != 0; }
@@ -282,6 +306,49 @@ private:
         FAsked = rows;
         FResult = std::move(result);
     }
+    // Closes the cursor, whose first batch FResult holds, and sends the
+    // statement again for the rest of its rows; GivenBefore tells the rows of
+    // that batch when they come again.
+    void SendRest(const std::string& sql, const std::vector<const char*>& values)
+    {
+        Run("CLOSE " + FCursorName, {});
+        FCursorName.clear();
+        for (int row = 0; row < FBatchRows; ++row)
+            ++FGiven[RowText(row)];
+        FGivenLeft = FBatchRows;
+        SendBatch(sql, values, -1);
+        FCancelOnEnd = true;
+    }
+    // The values of a row of FResult as one text that tells rows apart.
+    std::string RowText(int row) const
+    {
+        std::string text;
+        for (int field = 0; field < PQnfields(FResult.get()); ++field) {
+            if (PQgetisnull(FResult.get(), row, field)) {
+                text += '-';
+                continue;
+            }
+            const int length = PQgetlength(FResult.get(), row, field);
+            text += std::to_string(length);
+            text += ':';
+            text.append(PQgetvalue(FResult.get(), row, field), static_cast<size_t>(length));
+        }
+        return text;
+    }
+    // Whether the current row is one of the first batch's rows coming again:
+    // each of them is left out once.
+    bool GivenBefore()
+    {
+        if (FGivenLeft == 0)
+            return false;
+        const auto given = FGiven.find(RowText(0));
+        if (given == FGiven.end() || given->second == 0)
+            return false;
+        --given->second;
+        if (--FGivenLeft == 0)
+            FGiven.clear();
+        return true;
+    }
     // Sends a statement whose rows come one at a time: at most `rows` of them (-1: all).
     void SendBatch(const std::string& sql, const std::vector<const char*>& values, int rows)
     {
@@ -337,6 +404,15 @@ private:
             PQclear(result);
         FInBatch = false;
     }
+    // Stops the rows in flight on the server.
+    void Cancel()
+    {
+        if (PGcancel* cancel = PQgetCancel(FConnection)) {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+        }
+    }
     // Closes the cursor and ends its own transaction; a transaction that
     // failed is rolled back, the caller's is left to the caller.
     void End()
@@ -346,13 +422,15 @@ private:
         FEnded = true;
         FMark.Release();
         FResult.reset();
-        if (FInBatch)
+        if (FInBatch) {
+            if (FCancelOnEnd)
+                Cancel();
             Drain();
-        if (FCursorName.empty())
-            return;
+        }
         const bool failed = PQtransactionStatus(FConnection) == PQTRANS_INERROR;
-        const std::string finish = failed ? (FOwnTransaction ? "ROLLBACK" : "")
-                                          : "CLOSE " + FCursorName + (FOwnTransaction ? "; COMMIT" : "");
+        std::string finish = failed || FCursorName.empty() ? "" : "CLOSE " + FCursorName;
+        if (FOwnTransaction)
+            finish += (finish.empty() ? "" : "; ") + std::string(failed ? "ROLLBACK" : "COMMIT");
         if (!finish.empty())
             PQclear(PQexec(FConnection, finish.c_str()));
     }
@@ -373,6 +451,9 @@ private:
     bool FInBatch = false; // rows of a batch are in flight
     int FBatchRows = 0, FAsked = -1;
     bool FDescribed = false;
+    bool FCancelOnEnd = false; // the rows in flight are the rest of a cursor's
+    std::unordered_map<std::string, int> FGiven; // rows of the first batch not yet come again
+    int FGivenLeft = 0;
     std::vector<TKind> FKinds;
     bool FEnded = false;   // closed: the connection is free
     bool FStopped = false; // another statement took the connection

@@ -98,6 +98,11 @@ bool TRowCursor::Next()
     return FSource->Next();
 }
 
+bool TRowCursor::RowReady()
+{
+    return FSource->RowReady();
+}
+
 bool TRowCursor::IsNull(int field) const
 {
     return FSource->IsNull(field);

@@ -45,6 +45,9 @@ public:
     // Moves to the next row; false after the last one. EDatabaseError when the
     // database fails while the rows are read.
     bool Next();
+    // Whether Next can return without waiting for the database server (rows
+    // that a server still sorts): true where the rows are read in process.
+    bool RowReady();
 
     // The current row's values; field is in 0..FieldCount()-1.
     bool IsNull(int field) const;

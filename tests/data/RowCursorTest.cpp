@@ -4,6 +4,10 @@
 
 #include "platform/db/RowCursor.h"
 
+#include <set>
+#include <string>
+#include <utility>
+
 namespace {
 
 class RowCursor : public TDbTest {
@@ -187,6 +191,50 @@ TEST_P(RowCursor, AnAbandonedCursorLeavesTheConnectionIdle)
     TRowCursor after(Direct.get(), "SELECT payload FROM " + table + " WHERE id = :id", {{"id", 1}});
     ASSERT_TRUE(after.Next());
     EXPECT_EQ(after.Text(0), "x");
+}
+
+// Rows past the first batch (on PostgreSQL the rest comes from the statement
+// run again): still every row once, in the order asked for, as the rows stood
+// when the cursor opened, whatever another connection changes meanwhile.
+TEST_P(RowCursor, EveryRowComesOnceInOrderAsWhenTheCursorOpened)
+{
+    const std::string table = Table("ties");
+    Exec(*Direct, "CREATE TABLE " + table + " (k INTEGER, v VARCHAR(10))");
+    // Keys tie in sevens, and every third row has a twin equal in every value.
+    Exec(*Direct, "INSERT INTO " + table + " (k, v) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                  "FROM n WHERE i < 1500) SELECT i / 7, CAST(i % 5 AS VARCHAR(10)) FROM n UNION ALL "
+                  "SELECT i / 7, CAST(i % 5 AS VARCHAR(10)) FROM n WHERE i % 3 = 0");
+    const std::string sql = "SELECT k, v FROM " + table + " ORDER BY k";
+    const auto wholeRead = [&] {
+        std::multiset<std::pair<int, std::string>> rows;
+        TRowCursor whole(Direct.get(), sql, {}, TRowRead::Whole);
+        while (whole.Next())
+            rows.emplace(std::stoi(std::string(whole.Text(0))), whole.Text(1));
+        return rows;
+    };
+    const bool server = Backend() == TBackend::PostgreSQL;
+    for (const int changeAt : {1, 60, 150}) {
+        SCOPED_TRACE("changed after row " + std::to_string(changeAt));
+        const std::multiset<std::pair<int, std::string>> before = wholeRead();
+        ASSERT_GE(before.size(), 2000u);
+        std::multiset<std::pair<int, std::string>> read;
+        int last = -1;
+        TRowCursor cursor(Direct.get(), sql, {});
+        while (cursor.Next()) {
+            const int key = std::stoi(std::string(cursor.Text(0)));
+            EXPECT_LE(last, key);
+            last = key;
+            read.emplace(key, cursor.Text(1));
+            if (server && static_cast<int>(read.size()) == changeAt) {
+                auto other = NewConnection();
+                Exec(*other, "INSERT INTO " + table + " (k, v) VALUES (0, 'new')");
+                Exec(*other, "UPDATE " + table + " SET v = :v WHERE k = 1", {{"v", std::to_string(changeAt)}});
+            }
+        }
+        EXPECT_TRUE(read == before);
+        if (server)
+            EXPECT_FALSE(wholeRead() == before);
+    }
 }
 
 } // namespace
