@@ -1017,12 +1017,12 @@ void HistoryFloor(benchmark::State& state, TBackend* backend)
 void Register(TBackend* backend)
 {
     const std::string prefix = backend->Name + "/";
-    // The history reads first: the store benchmarks empty the audit table they read.
+    // The reads first: the store benchmarks empty the audit table the history
+    // reads, and their writes leave the tables with dead rows until vacuumed.
     benchmark::RegisterBenchmark((prefix + "HistoryRead").c_str(), HistoryWindow, backend)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
     benchmark::RegisterBenchmark((prefix + "HistoryReadFloor").c_str(), HistoryFloor, backend)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
-    RegisterStoreBenchmarks(backend->Name, backend->WideConnection, backend->MillionConnection);
     benchmark::RegisterBenchmark((prefix + "OpenWindow").c_str(), OpenWindow, backend, false)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark((prefix + "OpenWindowOn10Units").c_str(), OpenWindow, backend, true)
@@ -1067,6 +1067,7 @@ void Register(TBackend* backend)
                                      TMillionFloor::FirstScreen)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     }
+    RegisterStoreBenchmarks(backend->Name, backend->WideConnection, backend->MillionConnection);
     benchmark::RegisterBenchmark((prefix + "Confirm1000Ticked").c_str(), ConfirmTicked, backend)
         ->Unit(benchmark::kMillisecond)->Iterations(3);
     const struct {
