@@ -32,6 +32,15 @@ std::string TPostgreSQLDialect::WriteGuard(const std::string&) const
     return "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ";
 }
 
+// LIKE compares characters as they are; only the collation decides whether
+// the texts that begin with the prefix lie together in the column's order.
+std::optional<TTextRange> TPostgreSQLDialect::PrefixRange(const std::string& prefix) const
+{
+    if (!FCodePointOrder || prefix.empty())
+        return std::nullopt;
+    return CodePointRange(prefix);
+}
+
 // A placeholder alone in the select list has no type the server can infer.
 std::string TPostgreSQLDialect::TextValue(const std::string& placeholder) const
 {

@@ -22,9 +22,13 @@ protected:
                               const std::vector<std::vector<std::string>>& rows) const override;
 };
 
+// Where the database's collation orders texts by code points, a prefix's
+// range serves an index in the column's own order.
 class TPostgreSQLDialect final : public TSqlDialect {
 public:
+    explicit TPostgreSQLDialect(bool codePointOrder) : FCodePointOrder(codePointOrder) {}
     bool PrefixMatchesItself(const std::string&) const override { return true; }
+    std::optional<TTextRange> PrefixRange(const std::string& prefix) const override;
     std::string TextValue(const std::string& placeholder) const override;
     std::string NullSafeEqual(const std::string& a, const std::string& b) const override;
     bool HasRowValues() const override { return true; }
@@ -35,6 +39,9 @@ public:
 protected:
     std::string MultiColumnIn(const std::vector<std::string>& columns,
                               const std::vector<std::vector<std::string>>& rows) const override;
+
+private:
+    bool FCodePointOrder;
 };
 
 class TOracleDialect final : public TSqlDialect {
@@ -78,7 +85,8 @@ public:
 // Any other database behind ODBC: the standard forms, without row values.
 class TOdbcDialect final : public TSqlDialect {};
 
-// The one object of the family; Unknown gets the ODBC dialect.
+// The one object of the family (PostgreSQL: of a database whose collation is
+// not known to order by code points); Unknown gets the ODBC dialect.
 const TSqlDialect& DialectOfFamily(TProviderFamily family);
 
 // "select TOP n ..." for the families that write the limit after SELECT.

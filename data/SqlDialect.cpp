@@ -227,7 +227,7 @@ std::string SelectTop(const std::string& select, int rows)
 const TSqlDialect& DialectOfFamily(TProviderFamily family)
 {
     static const TSQLiteDialect sqlite;
-    static const TPostgreSQLDialect postgresql;
+    static const TPostgreSQLDialect postgresql(false);
     static const TOracleDialect oracle;
     static const TSqlServerDialect sqlServer;
     static const TAccessDialect access;
@@ -252,5 +252,8 @@ const TSqlDialect& DialectOfFamily(TProviderFamily family)
 
 const TSqlDialect& DialectOf(TADOConnection* connection)
 {
+    static const TPostgreSQLDialect postgresqlInCodePoints(true);
+    if (connection->ProviderFamily() == TProviderFamily::PostgreSQL && connection->TextsInCodePointOrder())
+        return postgresqlInCodePoints;
     return DialectOfFamily(connection->ProviderFamily());
 }

@@ -2,7 +2,8 @@
 // The SQL that differs between the database families the module runs on.
 // The interface the module builds its statements with: one stateless object
 // per family, which DialectOf picks from the connection's database family
-// (chosen by the platform once per connection). Every text a member writes is
+// (chosen by the platform once per connection) and, on PostgreSQL, from
+// whether the database's collation orders texts by code points. Every text a member writes is
 // SQL written by the caller or fixed here, never a value: values stay bound.
 
 #include <cstddef>
@@ -117,6 +118,7 @@ protected:
                                     size_t listRows);
 };
 
-// The dialect of the connection's provider family; a provider the platform
-// does not map gets the generic (ODBC) dialect. The object lives for the program.
+// The dialect of the connection's provider family (on PostgreSQL, of its
+// database's collation once open); a provider the platform does not map gets
+// the generic (ODBC) dialect. The object lives for the program.
 const TSqlDialect& DialectOf(TADOConnection* connection);

@@ -51,6 +51,10 @@ public:
     // named), chosen when the string is set; it decides the engine's
     // behaviour here and the module's SQL dialect.
     TProviderFamily ProviderFamily() const;
+    // Open, and the database orders texts by their characters' code points
+    // under its own collation, as its family told when the connection opened
+    // (PostgreSQL: the collation C, POSIX or C.UTF-8); false when not known.
+    bool TextsInCodePointOrder() const;
 
     // When true and LoginPresenter is set, Open asks for user name and password.
     bool LoginPrompt = false;

@@ -134,6 +134,12 @@ TProviderFamily TADOConnection::ProviderFamily() const
     return FImpl->Kind;
 }
 
+bool TADOConnection::TextsInCodePointOrder() const
+{
+    std::lock_guard<std::mutex> lock(FImpl->Lock);
+    return FImpl->Connected && FImpl->CodePointOrder;
+}
+
 bool TADOConnection::Connected() const
 {
     std::lock_guard<std::mutex> lock(FImpl->Lock);
@@ -205,6 +211,7 @@ void TADOConnection::Open()
     std::string name = "ado." + std::to_string(FImpl->Serial) + "." + std::to_string(generation);
     std::string error;
     TDriverError driver;
+    bool codePoints = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(Q(settings.QtDriver), Q(name));
         AttachFamily(db, family);
@@ -214,10 +221,13 @@ void TADOConnection::Open()
             driver = family.ErrorOf(db, db.lastError(), nullptr);
             error = ConnectFailure(HideSecret(db.lastError().text().toStdString(), settings.Password), driver,
                                    settings.Limits, std::chrono::steady_clock::now() - started);
-        } else
+        } else {
             error = family.ApplySessionSettings(db, settings.Limits);
+        }
         if (!error.empty())
             db.close();
+        else
+            codePoints = family.TextsInCodePointOrder(name);
     }
     if (!error.empty()) {
         QSqlDatabase::removeDatabase(Q(name));
@@ -235,6 +245,7 @@ void TADOConnection::Open()
         FImpl->Limits = settings.Limits;
         FImpl->Connected = true;
         FImpl->Dropped = false;
+        FImpl->CodePointOrder = codePoints;
     }
     if (!dropped.empty())
         RemoveQtConnection(dropped);

@@ -24,6 +24,7 @@ struct TADOConnection::TImpl {
     TProviderFamily Kind = TProviderFamily::Unknown; // of the connection string
     const TDatabaseFamily* Family = &DatabaseFamily(TProviderFamily::Unknown); // of the connection string
     TTimeLimits Limits;       // of the last opening
+    bool CodePointOrder = false; // the family's account at the last opening
 
     TImpl();
 };

@@ -19,6 +19,11 @@ QString Q(const std::string& text)
 
 void TDatabaseFamily::CheckBeforeConnect(const TDriverSettings&) const {}
 
+bool TDatabaseFamily::TextsInCodePointOrder(const std::string&) const
+{
+    return false;
+}
+
 std::string TDatabaseFamily::ApplySessionSettings(QSqlDatabase&, const TTimeLimits&) const
 {
     return {};

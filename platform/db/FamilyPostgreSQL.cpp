@@ -50,6 +50,32 @@ public:
         return {};
     }
 
+    // The libc locales C, POSIX and C.UTF-8 and the built-in provider compare
+    // by code points; ICU and other libc locales by their own rules.
+    bool TextsInCodePointOrder(const std::string& connectionName) const override
+    {
+        PGconn* pg = Handle(connectionName);
+        if (!pg)
+            return false;
+        const bool providers = PQserverVersion(pg) >= 150000;
+        try {
+            QSqlQuery query = RunStatement(connectionName,
+                                           std::string("SELECT datcollate, ") +
+                                               (providers ? "datlocprovider::text" : "'c'") +
+                                               " FROM pg_database WHERE datname = current_database()",
+                                           {}, "collation");
+            if (!query.next())
+                return false;
+            const std::string collation = LowerCaseAscii(query.value(0).toString().toStdString());
+            const std::string provider = query.value(1).toString().toStdString();
+            return provider == "b" ||
+                   (provider == "c" && (collation == "c" || collation == "posix" || collation == "c.utf-8" ||
+                                        collation == "c.utf8"));
+        } catch (const EDatabaseError&) {
+            return false;
+        }
+    }
+
     TDriverError ErrorOf(const QSqlDatabase&, const QSqlError& error, const QSqlQuery*) const override
     {
         TDriverError driver = PostgresDriverError(error.nativeErrorCode().toStdString());

@@ -7,6 +7,9 @@
 
 #include <cctype>
 #include <optional>
+#include <regex>
+
+#include <unistd.h>
 
 namespace {
 
@@ -118,6 +121,42 @@ TEST(DialectTexts, SqlitePrefixRangeKeepsEveryTextTheLikeMatches)
     // Elsewhere the text order may be a collation's: the LIKE alone.
     for (const char* provider : {"PostgreSQL", "MSDASQL", "SQLOLEDB"})
         EXPECT_FALSE(DialectOf(WithProvider(provider).get()).PrefixRange("320").has_value()) << provider;
+}
+
+// On PostgreSQL the range comes where the database's collation orders texts
+// by code points, as the connection finds when it opens, and never under ICU.
+TEST(DialectTexts, PostgresPrefixRangeFollowsTheDatabasesCollation)
+{
+    REQUIRE_POSTGRES();
+    const std::string admin = PostgresConnectionString();
+    std::unique_ptr<TAdoConn, TFree> server(Create<TAdoConn>(nullptr));
+    server->SetConnectionString(admin);
+    const struct {
+        const char* Options;
+        bool Range;
+    } cases[] = {
+        {"", true}, // the test server's own: C.UTF-8
+        {" TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'", true},
+        {" TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'en-US'", false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Options);
+        const std::string database = "collation_" + std::to_string(getpid()) + "_" + std::to_string(i);
+        Exec(*server, "CREATE DATABASE " + database + cases[i].Options);
+        {
+            std::unique_ptr<TAdoConn, TFree> connection(Create<TAdoConn>(nullptr));
+            connection->SetConnectionString(
+                std::regex_replace(admin, std::regex("Initial Catalog=[^;]*"), "Initial Catalog=" + database));
+            EXPECT_FALSE(DialectOf(connection.get()).PrefixRange("320").has_value()) << "not open yet";
+            connection->Open();
+            const std::optional<TTextRange> range = DialectOf(connection.get()).PrefixRange("320");
+            ASSERT_EQ(range.has_value(), cases[i].Range);
+            if (range)
+                EXPECT_EQ(range->Below, "321");
+            connection->Close();
+        }
+        Exec(*server, "DROP DATABASE " + database);
+    }
 }
 
 TEST(DialectTexts, RowValuesNeedRowsOfTheColumnsWidth)
