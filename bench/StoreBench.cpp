@@ -155,9 +155,12 @@ void NodeConfirm(benchmark::State& state, std::string backend, std::string conne
     std::vector<std::string> keyColumns;
     for (size_t i : SummaryLayout().TableKeys())
         keyColumns.push_back(SummaryLayout().Keys()[i]);
-    const std::vector<TBudgetSql> statements = {ChangedRowsQuery(rows, keyColumns),
-                                                LogInsert("1", TBudgetWriter{"06", "bench", "bench"}, rows, ""),
-                                                StatusUpdate("1", rows)};
+    // The table as the store names it for the node: its whole rows are every row of the table.
+    const std::string table = dialect.RowsAtMost(SBudgetTable).empty() ? SBudgetTable
+                                                                       : dialect.WholeTableRead(SBudgetTable);
+    const std::vector<TBudgetSql> statements = {ChangedRowsQuery(table, rows, keyColumns),
+                                                LogInsert(table, "1", TBudgetWriter{"06", "bench", "bench"}, rows, ""),
+                                                StatusUpdate(table, "1", rows)};
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();

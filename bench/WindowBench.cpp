@@ -650,8 +650,8 @@ TWriteStatements ConfirmStatements(const TSqlDialect& dialect, const TBudgetLayo
     const TBudgetFilter filter = TopNodeFilter(true);
     const TBudgetSql rows = layout.RowsCondition(dialect, filter, keys, true);
     const TBudgetWriter writer{"06", OsUserName(), MachineName()};
-    return {{layout.RowsNow(dialect, filter, keys), LogInsert("1", writer, rows, ""), ChangedRowsQuery(rows),
-             StatusUpdate("1", rows)},
+    return {{layout.RowsNow(SBudgetTable, dialect, filter, keys), LogInsert(SBudgetTable, "1", writer, rows, ""),
+             ChangedRowsQuery(SBudgetTable, rows), StatusUpdate(SBudgetTable, "1", rows)},
             {layout.ListQuery(dialect, filter)}};
 }
 

@@ -31,6 +31,20 @@ std::string TSQLiteDialect::WriteGuard(const std::string&) const
     return {};
 }
 
+// The planner keeps no count of the rows a range holds (without STAT4) and
+// so prefers an index on the unit codes even for most of the table; the
+// rows, in the order of the codes, then lie on pages all over the table.
+std::string TSQLiteDialect::WholeTableRead(const std::string& table) const
+{
+    return table + " NOT INDEXED";
+}
+
+// The span of the row ids: two seeks of the table's b-tree.
+std::string TSQLiteDialect::RowsAtMost(const std::string& table) const
+{
+    return "select coalesce(max(rowid) - min(rowid) + 1, 0) from " + table;
+}
+
 // LIKE ignores the case of ASCII letters only and compares every other
 // character as it is.
 bool TSQLiteDialect::PrefixMatchesItself(const std::string& prefix) const

@@ -14,6 +14,8 @@ public:
     std::string NullSafeEqual(const std::string& a, const std::string& b) const override;
     bool HasRowValues() const override { return true; }
     std::string WriteGuard(const std::string& table) const override;
+    std::string WholeTableRead(const std::string& table) const override;
+    std::string RowsAtMost(const std::string& table) const override;
     size_t MaxBoundValues() const override;
     std::string AtMostRows(const std::string& select, int rows) const override;
 

@@ -172,6 +172,16 @@ std::string TSqlDialect::WriteGuard(const std::string&) const
     return {};
 }
 
+std::string TSqlDialect::WholeTableRead(const std::string& table) const
+{
+    return table;
+}
+
+std::string TSqlDialect::RowsAtMost(const std::string&) const
+{
+    return {};
+}
+
 // The standard form (SQL:2008).
 std::string TSqlDialect::AtMostRows(const std::string& select, int rows) const
 {

@@ -94,6 +94,17 @@ public:
     // committed between a check and the write it guards is not kept out.
     virtual std::string WriteGuard(const std::string& table) const;
 
+    // The table as a statement names it that reads or writes most of its
+    // rows: where the family's planner, not knowing how many rows a condition
+    // holds for, goes through an index in the index's order and so visits the
+    // rows scattered over the table, the table read whole in its stored order
+    // instead. This base form: the table as it is, the planner's choice.
+    virtual std::string WholeTableRead(const std::string& table) const;
+    // A query of one whole number no smaller than the table's count of rows,
+    // read without going through its rows; empty where WholeTableRead is the
+    // table as it is.
+    virtual std::string RowsAtMost(const std::string& table) const;
+
     // The select statement (beginning with "select ", no DISTINCT) limited to
     // at most rows rows: "... FETCH FIRST n ROWS ONLY".
     virtual std::string AtMostRows(const std::string& select, int rows) const;

@@ -10,12 +10,13 @@ constexpr uint8_t NullId = 1, NullItem = 2, NullAmount = 4; // NullAmount << 0..
 
 } // namespace
 
-TBudgetSql ChangedRowsQuery(const TBudgetSql& condition, const std::vector<std::string>& also)
+TBudgetSql ChangedRowsQuery(const std::string& table, const TBudgetSql& condition,
+                            const std::vector<std::string>& also)
 {
     std::string columns = "budgid, budgmoney, duemoney, balamoney, iid";
     for (const std::string& column : also)
         columns += ", " + column;
-    return {"select " + columns + " from BusiBudget where " + condition.Text, condition.Params};
+    return {"select " + columns + " from " + table + " where " + condition.Text, condition.Params};
 }
 
 TBudgetChanges::TBudgetChanges(int year, std::string written, std::string former)

@@ -15,8 +15,9 @@ class TRowCursor;
 
 // The rows of the write's condition, read inside its transaction before the
 // update changes them: budgid, budgmoney, duemoney, balamoney, iid, then the
-// columns also from field ChangedRowFields on.
-TBudgetSql ChangedRowsQuery(const TBudgetSql& condition, const std::vector<std::string>& also = {});
+// columns also from field ChangedRowFields on. table: as in BudgetWriteSql.h.
+TBudgetSql ChangedRowsQuery(const std::string& table, const TBudgetSql& condition,
+                            const std::vector<std::string>& also = {});
 constexpr int ChangedRowFields = 5;
 
 class TBudgetChanges {

@@ -78,8 +78,9 @@ public:
                              const std::vector<TKeyValues>& keys, bool withStatus) const;
     // The rows of that condition (without status) as they are now: the table
     // keys, status, count of rows (budgrows) and the sums of budgmoney,
-    // duemoney and balamoney, one row per key and status.
-    TBudgetSql RowsNow(const TSqlDialect& dialect, const TBudgetFilter& filter,
+    // duemoney and balamoney, one row per key and status. table: as in
+    // BudgetWriteSql.h.
+    TBudgetSql RowsNow(const std::string& table, const TSqlDialect& dialect, const TBudgetFilter& filter,
                        const std::vector<TKeyValues>& keys) const;
     // The keys that RowsNow reads back, as positions in Keys(): the keys
     // that are table columns (not the unit prefix).

@@ -28,6 +28,10 @@ constexpr int FixedValues = 16;
 // Budget rows per chunk: a chunk the database refuses is halved, so one
 // refused row costs the redo of about this many rows.
 constexpr int ChunkRows = 8192;
+// A node of at least 1/WholeReadShare of the table's rows is read whole (see
+// TSqlDialect::WholeTableRead): on SQLite the rows in the order of the unit
+// codes cost more from about a twentieth of the table on.
+constexpr int WholeReadShare = 10;
 
 std::function<void()> StatementHook;
 
@@ -312,12 +316,12 @@ private:
     using TNowRows = std::map<TKeyValues, TNow>;
 
     // The layout's RowsNow of the keys (none: of the filter's node), read.
-    TNowRows ReadNow(const std::vector<TKeyValues>& keys) const
+    TNowRows ReadNow(const std::string& table, const std::vector<TKeyValues>& keys) const
     {
         TNowRows now;
         const size_t tableKeys = FLayout.TableKeys().size();
         const std::string shownStatus = FSelection.Filter.StatusCode();
-        ReadRows(FConnection, FLayout.RowsNow(FDialect, FSelection.Filter, keys), [&](TRowCursor& row) {
+        ReadRows(FConnection, FLayout.RowsNow(table, FDialect, FSelection.Filter, keys), [&](TRowCursor& row) {
             TKeyValues key;
             for (size_t i = 0; i < tableKeys; ++i)
                 key.push_back(KeyValueAt(row, static_cast<int>(i)));
@@ -352,17 +356,35 @@ private:
         return rows;
     }
 
-    std::vector<int> Check(const std::vector<int>& items) const { return Compare(items, ReadNow(Keys(items))); }
+    std::vector<int> Check(const std::vector<int>& items) const
+    {
+        return Compare(items, ReadNow(SBudgetTable, Keys(items)));
+    }
+
+    // The budget table as the node's statements name it: read whole where
+    // the listed rows are a large share of the table's.
+    std::string NodeTable() const
+    {
+        const std::string bound = FDialect.RowsAtMost(SBudgetTable);
+        if (bound.empty())
+            return SBudgetTable;
+        double tableRows = 0;
+        ReadRows(FConnection, {bound, {}}, [&](TRowCursor& row) { row.Number(0, tableRows); });
+        double listed = 0;
+        for (const TListedRow& row : FSelection.Rows)
+            listed += row.Rows;
+        return listed * WholeReadShare >= tableRows ? FDialect.WholeTableRead(SBudgetTable) : SBudgetTable;
+    }
 
     // The node's rows in the filter's status, read once: each kept as the
     // capture of the write, and summed by table key as ReadNow sums them.
-    TNowRows ReadNodeRows(TBudgetChanges& changed) const
+    TNowRows ReadNodeRows(const std::string& table, TBudgetChanges& changed) const
     {
         std::vector<std::string> keyColumns;
         for (size_t i : FLayout.TableKeys())
             keyColumns.push_back(FLayout.Keys()[i]);
         const TBudgetSql query =
-            ChangedRowsQuery(FLayout.RowsCondition(FDialect, FSelection.Filter, {}, true), keyColumns);
+            ChangedRowsQuery(table, FLayout.RowsCondition(FDialect, FSelection.Filter, {}, true), keyColumns);
         std::unordered_map<std::string, std::pair<TKeyValues, TNow>> groups;
         std::string id; // the row's key values as one text: NULL and a value never alike
         ReadRows(FConnection, query, [&](TRowCursor& row) {
@@ -403,7 +425,8 @@ private:
         std::vector<int> items(FSelection.Rows.size());
         std::iota(items.begin(), items.end(), 0);
         TBudgetChanges captured;
-        const TNowRows now = FCapture ? ReadNodeRows(captured) : ReadNow({});
+        const std::string table = NodeTable();
+        const TNowRows now = FCapture ? ReadNodeRows(table, captured) : ReadNow(table, {});
         const std::vector<int> rows = Compare(items, now);
         const auto unlisted = std::count_if(now.begin(), now.end(), [this](const auto& key) {
             return (FWhole ? key.second.All : key.second.Shown) > 0;
@@ -411,7 +434,7 @@ private:
         if (static_cast<size_t>(unlisted) != items.size() || std::any_of(rows.begin(), rows.end(), [](int n) { return n < 0; }))
             return false;
         std::string error;
-        if (!Write(FLayout.RowsCondition(FDialect, FSelection.Filter, {}, !FWhole), false, error,
+        if (!Write(table, FLayout.RowsCondition(FDialect, FSelection.Filter, {}, !FWhole), false, error,
                    FCapture ? &captured : nullptr))
             return false;
         // By chunks, as a read after a lost commit checks them.
@@ -446,7 +469,8 @@ private:
     void WriteHalving(const std::vector<int>& items, const std::vector<int>& rows, TBudgetWriteResult& result)
     {
         std::string error;
-        if (Write(FLayout.RowsCondition(FDialect, FSelection.Filter, Keys(items), !FWhole), items.size() == 1, error)) {
+        if (Write(SBudgetTable, FLayout.RowsCondition(FDialect, FSelection.Filter, Keys(items), !FWhole),
+                  items.size() == 1, error)) {
             Count(items, rows, result);
             return;
         }
@@ -488,8 +512,9 @@ private:
     // Writes the rows of the condition inside a savepoint; false with the
     // reason told for them when a constraint or trigger refused them (logged
     // when final) and the engine kept the transaction open. Any other error
-    // ends the run. captured: the rows as read already in this transaction.
-    bool Write(const TBudgetSql& condition, bool final, std::string& error,
+    // ends the run. table: as in BudgetWriteSql.h. captured: the rows as
+    // read already in this transaction.
+    bool Write(const std::string& table, const TBudgetSql& condition, bool final, std::string& error,
                const TBudgetChanges* captured = nullptr)
     {
         TBudgetSql statement;
@@ -497,14 +522,14 @@ private:
         try {
             TSavepoint savepoint(*FConnection);
             if (FAudit) {
-                statement = LogInsert(FNewStatus, FWriter, condition, FReason);
+                statement = LogInsert(table, FNewStatus, FWriter, condition, FReason);
                 RunStatement(FConnection, statement);
             }
             if (FCapture && !captured) {
-                statement = ChangedRowsQuery(condition);
+                statement = ChangedRowsQuery(table, condition);
                 ReadRows(FConnection, statement, [&](TRowCursor& row) { changed.Read(row); });
             }
-            statement = FWhole ? RowsDelete(condition) : StatusUpdate(FNewStatus, condition);
+            statement = FWhole ? RowsDelete(table, condition) : StatusUpdate(table, FNewStatus, condition);
             RunStatement(FConnection, statement);
             savepoint.Release();
             FChanges.Add(captured ? *captured : changed);

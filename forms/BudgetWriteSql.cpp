@@ -7,6 +7,8 @@
 #include <chrono>
 #include <ctime>
 
+const char* const SBudgetTable = "BusiBudget";
+
 namespace {
 
 TDateTimeValue Now()
@@ -83,7 +85,7 @@ TBudgetSql TBudgetLayout::RowsCondition(const TSqlDialect& dialect, const TBudge
     return condition;
 }
 
-TBudgetSql TBudgetLayout::RowsNow(const TSqlDialect& dialect, const TBudgetFilter& filter,
+TBudgetSql TBudgetLayout::RowsNow(const std::string& table, const TSqlDialect& dialect, const TBudgetFilter& filter,
                                   const std::vector<TKeyValues>& keys) const
 {
     std::string columns;
@@ -91,28 +93,28 @@ TBudgetSql TBudgetLayout::RowsNow(const TSqlDialect& dialect, const TBudgetFilte
         columns += FKeys[i] + ", ";
     const TBudgetSql condition = RowsCondition(dialect, filter, keys, false);
     if (!FGrouped)
-        return {"select " + columns + "status, 1 as budgrows, budgmoney, duemoney, balamoney from BusiBudget where " +
+        return {"select " + columns + "status, 1 as budgrows, budgmoney, duemoney, balamoney from " + table + " where " +
                     condition.Text,
                 condition.Params};
     return {"select " + columns + "status, count(*) as budgrows, sum(budgmoney) as budgmoney,"
-            " sum(duemoney) as duemoney, sum(balamoney) as balamoney from BusiBudget where " + condition.Text +
+            " sum(duemoney) as duemoney, sum(balamoney) as balamoney from " + table + " where " + condition.Text +
                 " group by " + columns + "status",
             condition.Params};
 }
 
-TBudgetSql StatusUpdate(const std::string& status, const TBudgetSql& condition)
+TBudgetSql StatusUpdate(const std::string& table, const std::string& status, const TBudgetSql& condition)
 {
-    TBudgetSql update{"update BusiBudget set status = :status where " + condition.Text, condition.Params};
+    TBudgetSql update{"update " + table + " set status = :status where " + condition.Text, condition.Params};
     update.Params.push_back({"status", status});
     return update;
 }
 
-TBudgetSql RowsDelete(const TBudgetSql& condition)
+TBudgetSql RowsDelete(const std::string& table, const TBudgetSql& condition)
 {
-    return {"delete from BusiBudget where " + condition.Text, condition.Params};
+    return {"delete from " + table + " where " + condition.Text, condition.Params};
 }
 
-TBudgetSql LogInsert(const std::string& newStatus, const TBudgetWriter& writer, const TBudgetSql& condition,
+TBudgetSql LogInsert(const std::string& table, const std::string& newStatus, const TBudgetWriter& writer, const TBudgetSql& condition,
                      const std::string& reason)
 {
     const bool withReason = !reason.empty();
@@ -121,7 +123,7 @@ TBudgetSql LogInsert(const std::string& newStatus, const TBudgetWriter& writer, 
                           (withReason ? ", reason" : "") +
                           ") select budgid, datayear, status, :lognew, duemoney, budgmoney, balamoney, :logoffice,"
                           " :logosuser, :logmachine, :logtime" +
-                          (withReason ? ", :logreason" : "") + " from BusiBudget where " + condition.Text,
+                          (withReason ? ", :logreason" : "") + " from " + table + " where " + condition.Text,
                       condition.Params};
     if (withReason)
         insert.Params.push_back({"logreason", reason});

@@ -1,13 +1,17 @@
 #pragma once
 // The statements of the budget store over a condition on BusiBudget (see
 // TBudgetLayout::RowsCondition): the update, the delete and the audit insert.
+// Each names the budget table as given: SBudgetTable, or where the condition
+// holds for most of its rows the dialect's WholeTableRead of it.
 
 #include "forms/BudgetSql.h"
 
 #include <string>
 
-TBudgetSql StatusUpdate(const std::string& status, const TBudgetSql& condition);
-TBudgetSql RowsDelete(const TBudgetSql& condition);
+extern const char* const SBudgetTable; // "BusiBudget"
+
+TBudgetSql StatusUpdate(const std::string& table, const std::string& status, const TBudgetSql& condition);
+TBudgetSql RowsDelete(const std::string& table, const TBudgetSql& condition);
 
 // Who wrote, for the audit trail.
 struct TBudgetWriter {
@@ -15,7 +19,7 @@ struct TBudgetWriter {
 };
 // One BusiBudgetLog row per row of the condition, with its status now and the
 // new one; a reason that is not empty goes into the column reason.
-TBudgetSql LogInsert(const std::string& newStatus, const TBudgetWriter& writer, const TBudgetSql& condition,
+TBudgetSql LogInsert(const std::string& table, const std::string& newStatus, const TBudgetWriter& writer, const TBudgetSql& condition,
                      const std::string& reason);
 // A query that opens exactly when the database has BusiBudgetLog.
 TBudgetSql LogProbe();

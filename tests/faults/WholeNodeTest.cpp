@@ -70,9 +70,10 @@ TEST_P(WholeNodeTest, WritesTheNodeOnlyWhenItHoldsExactlyTheListedRows)
         EXPECT_EQ(result.Outcome, TWriteOutcome::Done) << result.Error;
         EXPECT_EQ(static_cast<int>(result.LeftOut.size()), c.LeftOut);
         EXPECT_EQ(result.Saved + c.LeftOut, static_cast<int>(ticked.Selection.Rows.size()));
-        // The probe, the node's read (which keeps its rows for 还原), its audit insert, the update and the commit.
+        // The probe, the table's size beside the node's, the node's read (which keeps its rows for 还原),
+        // its audit insert, the update and the commit.
         if (c.ByNode)
-            EXPECT_EQ(statementsRun, 5);
+            EXPECT_EQ(statementsRun, 6);
         else
             EXPECT_GT(statementsRun, 6 + static_cast<int>(ticked.Selection.Rows.size()) / ChunkItems);
         const TAfterWrite after = ReadBack(connection, path);
