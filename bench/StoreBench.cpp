@@ -141,6 +141,16 @@ void RunStatement(TAdoConn& connection, const TBudgetSql& statement)
     }
 }
 
+// On PostgreSQL every update leaves the former rows behind until a vacuum:
+// each run of a million-row write starts from a vacuumed table, so that the
+// write and its floors meet the table in one state.
+void Vacuum(TAdoConn& connection)
+{
+    if (!IsSqlite(connection.ConnectionString()))
+        for (const char* table : {"BusiBudget", "BusiBudgetLog"})
+            Exec(connection, std::string("vacuum ") + table);
+}
+
 // Every group of the top node's summary ticked, the whole list: the store
 // writes the node's condition.
 void NodeConfirm(benchmark::State& state, std::string backend, std::string connectionString, TNodeWrite how)
@@ -148,6 +158,7 @@ void NodeConfirm(benchmark::State& state, std::string backend, std::string conne
     TAdoConn connection(nullptr);
     connection.SetConnectionString(connectionString);
     connection.Open();
+    Vacuum(connection);
     TBudgetSelection selection = ListTopNode(connection, SummaryLayout());
     selection.Whole = true;
     const TSqlDialect& dialect = DialectOf(&connection);
@@ -186,6 +197,7 @@ void NodeConfirm(benchmark::State& state, std::string backend, std::string conne
                                                  : "node statements",
              ms);
         Restore(connection);
+        Vacuum(connection);
     }
     state.counters["groups"] = static_cast<double>(selection.Rows.size());
 }

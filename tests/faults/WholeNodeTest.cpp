@@ -44,6 +44,13 @@ TEST_P(WholeNodeTest, WritesTheNodeOnlyWhenItHoldsExactlyTheListedRows)
          " '320001009', '1', '2010601', '9', '21', '1', '1', '30101', '06', 1, 1, 1, '0', '0')",
          false, false, 0},
         {"an amount changed", "update BusiBudget set budgmoney = 1 where budgid = 3", false, false, 1},
+        // The node's statements go through the index then, not over the whole table.
+        {"the node a small share of the table",
+         "with recursive n(i) as (select 1000 union all select i + 1 from n where i < 1599)"
+         " insert into BusiBudget (budgid, datayear, BType, btypechild, deptclass, eid, mid, bid, iid, bkid, ipid,"
+         " pid, ekid, burid, duemoney, budgmoney, balamoney, status, issecret) select i, 2024, '1', '1', '1',"
+         " '320001009', '1', '2010601', '9', '21', '1', '1', '30101', '06', 1, 1, 1, '0', '0' from n",
+         false, true, 0},
     };
     for (const TNodeCase& c : cases) {
         SCOPED_TRACE(c.Name);
