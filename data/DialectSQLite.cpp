@@ -39,10 +39,12 @@ std::string TSQLiteDialect::WholeTableRead(const std::string& table) const
     return table + " NOT INDEXED";
 }
 
-// The span of the row ids: two seeks of the table's b-tree.
+// The span of the row ids: two seeks of the table's b-tree (a lone max() or
+// min() each, which the planner reads from the b-tree's edge; both in one
+// select would scan the table).
 std::string TSQLiteDialect::RowsAtMost(const std::string& table) const
 {
-    return "select coalesce(max(rowid) - min(rowid) + 1, 0) from " + table;
+    return "select coalesce((select max(rowid) from " + table + ") - (select min(rowid) from " + table + ") + 1, 0)";
 }
 
 // LIKE ignores the case of ASCII letters only and compares every other
