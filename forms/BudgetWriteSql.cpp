@@ -123,7 +123,8 @@ TBudgetSql LogInsert(const std::string& table, const std::string& newStatus, con
                           (withReason ? ", reason" : "") +
                           ") select budgid, datayear, status, :lognew, duemoney, budgmoney, balamoney, :logoffice,"
                           " :logosuser, :logmachine, :logtime" +
-                          (withReason ? ", :logreason" : "") + " from " + table + " where " + condition.Text,
+                          (withReason ? ", :logreason" : "") + " from " + table + " where " + condition.Text +
+                          " order by budgid", // fills the log's index on budgid at its end, not all over it
                       condition.Params};
     if (withReason)
         insert.Params.push_back({"logreason", reason});

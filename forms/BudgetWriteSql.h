@@ -18,7 +18,8 @@ struct TBudgetWriter {
     std::string Office, OsUser, Machine;
 };
 // One BusiBudgetLog row per row of the condition, with its status now and the
-// new one; a reason that is not empty goes into the column reason.
+// new one, in the order of budgid; a reason that is not empty goes into the
+// column reason.
 TBudgetSql LogInsert(const std::string& table, const std::string& newStatus, const TBudgetWriter& writer, const TBudgetSql& condition,
                      const std::string& reason);
 // A query that opens exactly when the database has BusiBudgetLog.
