@@ -369,7 +369,13 @@ private:
         if (bound.empty())
             return SBudgetTable;
         double tableRows = 0;
-        ReadRows(FConnection, {bound, {}}, [&](TRowCursor& row) { row.Number(0, tableRows); });
+        try {
+            ReadRows(FConnection, {bound, {}}, [&](TRowCursor& row) { row.Number(0, tableRows); });
+        } catch (const EDatabaseError& error) {
+            if (!error.UnknownColumn() || error.ConnectionLost())
+                throw;
+            return SBudgetTable; // a table without row ids
+        }
         double listed = 0;
         for (const TListedRow& row : FSelection.Rows)
             listed += row.Rows;

@@ -28,6 +28,7 @@ struct TNodeCase {
     bool Refuse;           // the fixture's trigger on budgid 7 stays
     bool ByNode;           // written by the node's condition
     int LeftOut;           // listed rows not written
+    bool WithoutRowIds = false; // BusiBudget declared WITHOUT ROWID
 };
 
 class WholeNodeTest : public testing::TestWithParam<bool> {};
@@ -51,6 +52,8 @@ TEST_P(WholeNodeTest, WritesTheNodeOnlyWhenItHoldsExactlyTheListedRows)
          " pid, ekid, burid, duemoney, budgmoney, balamoney, status, issecret) select i, 2024, '1', '1', '1',"
          " '320001009', '1', '2010601', '9', '21', '1', '1', '30101', '06', 1, 1, 1, '0', '0' from n",
          false, true, 0},
+        // The table's size cannot be told from its row ids: the node's statements go through the index.
+        {"a table without row ids", "", false, true, 0, true},
     };
     for (const TNodeCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -59,6 +62,10 @@ TEST_P(WholeNodeTest, WritesTheNodeOnlyWhenItHoldsExactlyTheListedRows)
         std::vector<std::string> statements = FixtureStatements(TFixtureEngine::SQLite, path);
         if (!c.Refuse)
             statements.push_back("drop trigger refuse_update");
+        if (c.WithoutRowIds)
+            for (std::string& statement : statements)
+                if (statement.rfind("CREATE TABLE BusiBudget (", 0) == 0)
+                    statement += " WITHOUT ROWID";
         ASSERT_EQ(CreateSqliteFile(file, statements), "");
         TAdoConn connection(nullptr);
         connection.SetConnectionString("Provider=SQLite;Data Source=" + file);
