@@ -327,7 +327,7 @@ void RegisterStoreBenchmarks(const std::string& backend, const std::string& conn
                                         std::pair{"MillionUpdateAndAuditInsert", TNodeWrite::UpdateAndAudit},
                                         std::pair{"MillionOneUpdate", TNodeWrite::OneUpdate}})
             benchmark::RegisterBenchmark((prefix + name).c_str(), NodeConfirm, backend, million, how)
-                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     }
     if (!IsSqlite(connection))
         benchmark::RegisterBenchmark((prefix + "ParallelConfirms8").c_str(), ParallelConfirms, backend, connection)
