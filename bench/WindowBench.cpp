@@ -1039,33 +1039,24 @@ void Register(TBackend* backend)
         benchmark::RegisterBenchmark((prefix + "Ticks10000On1000Rows").c_str(), Ticks, backend, true)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     }
-    if (!backend->MillionConnection.empty() && backend->Driver != QLatin1String("QSQLITE")) {
+    if (!backend->MillionConnection.empty()) {
+        // The floors through the engine's C library.
+        const bool sqlite = backend->Driver == QLatin1String("QSQLITE");
+        const auto floor = [&](const char* name, TMillionFloor which) {
+            auto* registered = sqlite ? benchmark::RegisterBenchmark((prefix + name).c_str(), MillionFloor, backend, which)
+                               : which == TMillionFloor::FirstScreen
+                                   ? benchmark::RegisterBenchmark((prefix + name).c_str(), MillionFloorPostgres, backend)
+                                   : benchmark::RegisterBenchmark((prefix + name).c_str(), MillionSummaryFloorPostgres,
+                                                                  backend, which);
+            registered->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        };
         benchmark::RegisterBenchmark((prefix + "MillionSummary").c_str(), MillionSummary, backend)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-        benchmark::RegisterBenchmark((prefix + "MillionSummaryFloor").c_str(), MillionSummaryFloorPostgres, backend,
-                                     TMillionFloor::Summary)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-        benchmark::RegisterBenchmark((prefix + "MillionSummaryBound").c_str(), MillionSummaryFloorPostgres, backend,
-                                     TMillionFloor::SummaryBound)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        floor("MillionSummaryFloor", TMillionFloor::Summary);
+        floor("MillionSummaryBound", TMillionFloor::SummaryBound);
         benchmark::RegisterBenchmark((prefix + "MillionDetail").c_str(), MillionFirstScreen, backend)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-        benchmark::RegisterBenchmark((prefix + "MillionDetailFirst50").c_str(), MillionFloorPostgres, backend)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-    } else if (!backend->MillionConnection.empty()) {
-        benchmark::RegisterBenchmark((prefix + "MillionSummary").c_str(), MillionSummary, backend)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-        benchmark::RegisterBenchmark((prefix + "MillionSummaryFloor").c_str(), MillionFloor, backend,
-                                     TMillionFloor::Summary)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-        benchmark::RegisterBenchmark((prefix + "MillionSummaryBound").c_str(), MillionFloor, backend,
-                                     TMillionFloor::SummaryBound)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-        benchmark::RegisterBenchmark((prefix + "MillionDetail").c_str(), MillionFirstScreen, backend)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-        benchmark::RegisterBenchmark((prefix + "MillionDetailFirst50").c_str(), MillionFloor, backend,
-                                     TMillionFloor::FirstScreen)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        floor("MillionDetailFirst50", TMillionFloor::FirstScreen);
     }
     RegisterStoreBenchmarks(backend->Name, backend->WideConnection, backend->MillionConnection);
     benchmark::RegisterBenchmark((prefix + "Confirm1000Ticked").c_str(), ConfirmTicked, backend)

@@ -93,8 +93,8 @@ TBudgetSql TBudgetLayout::RowsNow(const std::string& table, const TSqlDialect& d
         columns += FKeys[i] + ", ";
     const TBudgetSql condition = RowsCondition(dialect, filter, keys, false);
     if (!FGrouped)
-        return {"select " + columns + "status, 1 as budgrows, budgmoney, duemoney, balamoney from " + table + " where " +
-                    condition.Text,
+        return {"select " + columns + "status, 1 as budgrows, budgmoney, duemoney, balamoney from " + table +
+                    " where " + condition.Text,
                 condition.Params};
     return {"select " + columns + "status, count(*) as budgrows, sum(budgmoney) as budgmoney,"
             " sum(duemoney) as duemoney, sum(balamoney) as balamoney from " + table + " where " + condition.Text +
@@ -114,8 +114,8 @@ TBudgetSql RowsDelete(const std::string& table, const TBudgetSql& condition)
     return {"delete from " + table + " where " + condition.Text, condition.Params};
 }
 
-TBudgetSql LogInsert(const std::string& table, const std::string& newStatus, const TBudgetWriter& writer, const TBudgetSql& condition,
-                     const std::string& reason)
+TBudgetSql LogInsert(const std::string& table, const std::string& newStatus, const TBudgetWriter& writer,
+                     const TBudgetSql& condition, const std::string& reason)
 {
     const bool withReason = !reason.empty();
     TBudgetSql insert{std::string("insert into BusiBudgetLog (budgid, datayear, oldstatus, newstatus, duemoney,"

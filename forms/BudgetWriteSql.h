@@ -20,8 +20,8 @@ struct TBudgetWriter {
 // One BusiBudgetLog row per row of the condition, with its status now and the
 // new one, in the order of budgid; a reason that is not empty goes into the
 // column reason.
-TBudgetSql LogInsert(const std::string& table, const std::string& newStatus, const TBudgetWriter& writer, const TBudgetSql& condition,
-                     const std::string& reason);
+TBudgetSql LogInsert(const std::string& table, const std::string& newStatus, const TBudgetWriter& writer,
+                     const TBudgetSql& condition, const std::string& reason);
 // A query that opens exactly when the database has BusiBudgetLog.
 TBudgetSql LogProbe();
 // A query that opens exactly when BusiBudgetLog has the column reason.

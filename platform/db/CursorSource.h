@@ -51,8 +51,6 @@ public:
     TStreamingMark& operator=(const TStreamingMark&) = delete;
     // The stream has ended: no statement needs to stop it any more.
     void Release();
-    // Whether a cursor streams on that Qt connection of the calling thread.
-    static bool Streaming(const std::string& connectionName);
     // Stops every stream on that Qt connection of the calling thread.
     static void StopStreams(const std::string& connectionName);
 

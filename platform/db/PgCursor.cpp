@@ -163,7 +163,7 @@ public:
                 if (FOwnTransaction && FBatchRows == FirstFetchRows)
                     SendRest(statement.Text, values);
             } else {
-                SendBatch(statement.Text, values, -1);
+                SendBatch(statement.Text, values);
                 // The first row, or the end of the rows, describes the fields.
                 FPending = NextInBatch();
             }
@@ -316,7 +316,7 @@ private:
         for (int row = 0; row < FBatchRows; ++row)
             ++FGiven[RowText(row)];
         FGivenLeft = FBatchRows;
-        SendBatch(sql, values, -1);
+        SendBatch(sql, values);
         FCancelOnEnd = true;
     }
     // The values of a row of FResult as one text that tells rows apart.
@@ -349,16 +349,15 @@ private:
             FGiven.clear();
         return true;
     }
-    // Sends a statement whose rows come one at a time: at most `rows` of them (-1: all).
-    void SendBatch(const std::string& sql, const std::vector<const char*>& values, int rows)
+    // Sends a statement whose rows come one at a time, all of them.
+    void SendBatch(const std::string& sql, const std::vector<const char*>& values)
     {
         if (!PQsendQueryParams(FConnection, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
                                nullptr, nullptr, 0))
             throw PgError(FConnection, nullptr);
         PQsetSingleRowMode(FConnection);
         FInBatch = true;
-        FBatchRows = 0;
-        FAsked = rows;
+        FAsked = -1;
     }
     // The batch's next row into FResult; false once the batch is done.
     bool NextInBatch()
@@ -369,7 +368,6 @@ private:
             case PGRES_SINGLE_TUPLE:
                 Describe(result.get());
                 FResult = std::move(result);
-                ++FBatchRows;
                 return true;
             case PGRES_TUPLES_OK:
                 Describe(result.get());
@@ -449,7 +447,7 @@ private:
     int FHeldRows = -1; // read whole or fetched: the rows FResult holds
     bool FPending = false; // FResult holds a row that Next has not handed out yet
     bool FInBatch = false; // rows of a batch are in flight
-    int FBatchRows = 0, FAsked = -1;
+    int FBatchRows = 0, FAsked = -1; // of the last FETCH; FAsked -1: the rows of one statement
     bool FDescribed = false;
     bool FCancelOnEnd = false; // the rows in flight are the rest of a cursor's
     std::unordered_map<std::string, int> FGiven; // rows of the first batch not yet come again

@@ -41,14 +41,6 @@ void TStreamingMark::Release()
     std::erase(StreamingConnections, this);
 }
 
-bool TStreamingMark::Streaming(const std::string& connectionName)
-{
-    for (const TStreamingMark* mark : StreamingConnections)
-        if (mark->FName == connectionName)
-            return true;
-    return false;
-}
-
 void TStreamingMark::StopStreams(const std::string& connectionName)
 {
     // Each stop releases its mark, which leaves the list.

@@ -1,8 +1,9 @@
 #pragma once
 // A forward-only cursor over the rows of a query, read as they arrive: on
 // SQLite through the sqlite3 C API and on PostgreSQL through libpq (a
-// server-side cursor fetched in batches), both on the handle of the
-// connection's own Qt connection; on any other connection through Qt SQL.
+// server-side cursor for the first rows, then the rest as the server sends
+// them), both on the handle of the connection's own Qt connection; on any
+// other connection through Qt SQL.
 // Values are handed out as UTF-8 text views and numbers, with no per-row
 // buffer. Field positions are resolved once.
 //
@@ -19,10 +20,13 @@
 class TADOConnection;
 class TCursorSource;
 
-// How a PostgreSQL cursor reads its rows: Streamed through a server-side
-// cursor, the first rows at once; Whole as one plain statement whose rows the
-// client holds once it returns (for a small result, such as a grouped one: the
-// server may run its plan in parallel, and the connection is free at once).
+// How a PostgreSQL cursor reads its rows: Streamed, the first rows at once
+// through a server-side cursor and, outside a transaction of the caller, the
+// rest from the statement run again in the same snapshot (so its rows must be
+// the same each time it runs: no volatile functions); Whole as one plain
+// statement whose rows the client holds once it returns (for a small result,
+// such as a grouped one: the server may run its plan in parallel, and the
+// connection is free at once).
 // The other databases read alike either way.
 enum class TRowRead { Streamed, Whole };
 

@@ -63,6 +63,17 @@ void TGridFixture::UseDatabase(const std::string& connectionString)
     FDbManager->ConnectionString = connectionString;
 }
 
+void TGridFixture::UsePostgresServer()
+{
+    const char* server = std::getenv("BUDGET_TEST_PG");
+    if (!server || !*server) {
+        if (std::getenv("CI"))
+            FAIL() << "BUDGET_TEST_PG is not set: the PostgreSQL test server is missing";
+        GTEST_SKIP() << "no PostgreSQL test server (BUDGET_TEST_PG)";
+    }
+    UseDatabase(server);
+}
+
 void TGridFixture::MakeManager(TDTFieldTypes definitions)
 {
     Manager.reset(new TNextGridManager(std::move(definitions), "ngdBudget"));

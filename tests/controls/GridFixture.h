@@ -44,6 +44,9 @@ protected:
 
     // The "Def" connection goes to this database instead (before its first use).
     void UseDatabase(const std::string& connectionString);
+    // The same for the PostgreSQL test server (BUDGET_TEST_PG); without one
+    // the test skips, or fails when CI is set. Call in SetUp.
+    void UsePostgresServer();
 
     // The manager over the grid; made by MakeManager, freed before the grid.
     void MakeManager(TDTFieldTypes definitions);

@@ -152,13 +152,7 @@ protected:
         GridSlicesTest::SetUp();
         if (!Postgres())
             return;
-        const char* server = std::getenv("BUDGET_TEST_PG");
-        if (!server || !*server) {
-            if (std::getenv("CI"))
-                FAIL() << "BUDGET_TEST_PG is not set: the PostgreSQL test server is missing";
-            GTEST_SKIP() << "no PostgreSQL test server (BUDGET_TEST_PG)";
-        }
-        UseDatabase(server);
+        UsePostgresServer();
     }
     std::string Rows(int n) const
     {

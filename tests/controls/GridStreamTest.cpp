@@ -92,13 +92,7 @@ protected:
         TGridFixture::SetUp();
         if (!Postgres())
             return;
-        const char* server = std::getenv("BUDGET_TEST_PG");
-        if (!server || !*server) {
-            if (std::getenv("CI"))
-                FAIL() << "BUDGET_TEST_PG is not set: the PostgreSQL test server is missing";
-            GTEST_SKIP() << "no PostgreSQL test server (BUDGET_TEST_PG)";
-        }
-        UseDatabase(server);
+        UsePostgresServer();
     }
     void TearDown() override
     {
