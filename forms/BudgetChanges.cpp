@@ -26,6 +26,11 @@ TBudgetChanges::TBudgetChanges(int year, std::string written, std::string former
 
 void TBudgetChanges::Read(TRowCursor& row)
 {
+    Read(row, AmountsAt(row, FirstAmountField));
+}
+
+void TBudgetChanges::Read(TRowCursor& row, const TBudgetAmounts& amounts)
+{
     uint8_t nulls = 0;
     for (const auto& [field, bit] : {std::pair{IdField, NullId}, std::pair{ItemField, NullItem}}) {
         if (row.IsNull(field))
@@ -34,7 +39,6 @@ void TBudgetChanges::Read(TRowCursor& row)
             FTexts += row.Text(field);
         FTextEnds.push_back(static_cast<uint32_t>(FTexts.size()));
     }
-    const TBudgetAmounts amounts = AmountsAt(row, FirstAmountField);
     int i = 0;
     for (const std::optional<double>& amount : {amounts.BudgMoney, amounts.DueMoney, amounts.BalaMoney}) {
         if (!amount)
@@ -45,8 +49,15 @@ void TBudgetChanges::Read(TRowCursor& row)
     FNulls.push_back(nulls);
 }
 
-void TBudgetChanges::Add(const TBudgetChanges& part)
+void TBudgetChanges::Add(TBudgetChanges&& part)
 {
+    if (FNulls.empty()) {
+        FTexts = std::move(part.FTexts);
+        FTextEnds = std::move(part.FTextEnds);
+        FAmounts = std::move(part.FAmounts);
+        FNulls = std::move(part.FNulls);
+        return;
+    }
     const auto offset = static_cast<uint32_t>(FTexts.size());
     FTexts += part.FTexts;
     for (uint32_t end : part.FTextEnds)

@@ -28,8 +28,10 @@ public:
 
     // Keeps the cursor's row of ChangedRowsQuery.
     void Read(TRowCursor& row);
+    // The same, with its amounts (fields 1 to 3) as AmountsAt read them.
+    void Read(TRowCursor& row, const TBudgetAmounts& amounts);
     // Keeps the rows of another part of the same write.
-    void Add(const TBudgetChanges& part);
+    void Add(TBudgetChanges&& part);
 
     int Count() const { return static_cast<int>(FNulls.size()); }
     const std::string& Written() const { return FWritten; }

@@ -391,10 +391,13 @@ private:
             keyColumns.push_back(FLayout.Keys()[i]);
         const TBudgetSql query =
             ChangedRowsQuery(table, FLayout.RowsCondition(FDialect, FSelection.Filter, {}, true), keyColumns);
-        std::unordered_map<std::string, std::pair<TKeyValues, TNow>> groups;
-        std::string id; // the row's key values as one text: NULL and a value never alike
+        using TGroup = std::pair<TKeyValues, TNow>;
+        std::unordered_map<std::string, TGroup> groups;
+        std::string id, lastId; // the row's key values as one text: NULL and a value never alike
+        TGroup* last = nullptr; // the last row's group: rows of a group tend to lie together
         ReadRows(FConnection, query, [&](TRowCursor& row) {
-            changed.Read(row);
+            const TBudgetAmounts amounts = AmountsAt(row, 1);
+            changed.Read(row, amounts);
             id.clear();
             for (int field = ChangedRowFields; field < row.FieldCount(); ++field) {
                 if (row.IsNull(field))
@@ -403,14 +406,17 @@ private:
                     (id += '\2') += row.Text(field);
                 id += '\0';
             }
-            auto [group, added] = groups.try_emplace(id);
-            if (added)
-                for (int field = ChangedRowFields; field < row.FieldCount(); ++field)
-                    group->second.first.push_back(KeyValueAt(row, field));
-            TNow& rows = group->second.second;
+            if (!last || id != lastId) {
+                auto [group, added] = groups.try_emplace(id);
+                if (added)
+                    for (int field = ChangedRowFields; field < row.FieldCount(); ++field)
+                        group->second.first.push_back(KeyValueAt(row, field));
+                last = &group->second;
+                lastId = id;
+            }
+            TNow& rows = last->second;
             ++rows.Shown;
             ++rows.All;
-            const TBudgetAmounts amounts = AmountsAt(row, 1);
             AddAmount(rows.Amounts.BudgMoney, amounts.BudgMoney);
             AddAmount(rows.Amounts.DueMoney, amounts.DueMoney);
             AddAmount(rows.Amounts.BalaMoney, amounts.BalaMoney);
@@ -519,9 +525,9 @@ private:
     // reason told for them when a constraint or trigger refused them (logged
     // when final) and the engine kept the transaction open. Any other error
     // ends the run. table: as in BudgetWriteSql.h. captured: the rows as
-    // read already in this transaction.
+    // read already in this transaction, taken when written.
     bool Write(const std::string& table, const TBudgetSql& condition, bool final, std::string& error,
-               const TBudgetChanges* captured = nullptr)
+               TBudgetChanges* captured = nullptr)
     {
         TBudgetSql statement;
         TBudgetChanges changed;
@@ -538,7 +544,7 @@ private:
             statement = FWhole ? RowsDelete(table, condition) : StatusUpdate(table, FNewStatus, condition);
             RunStatement(FConnection, statement);
             savepoint.Release();
-            FChanges.Add(captured ? *captured : changed);
+            FChanges.Add(std::move(captured ? *captured : changed));
         } catch (const EDatabaseError& refused) {
             // The savepoint, gone with the try block, has asked the engine first.
             if (!refused.Refused() || !FConnection->EngineInTransaction())
