@@ -23,7 +23,7 @@ TBudgetSelection HistoryRow()
     TBudgetSelection row;
     row.Layout = &DetailLayout(true);
     row.Filter.Year = 2025;
-    row.Rows.push_back({{HistoryBudgetId}, {}, 1});
+    row.Rows.push_back({{HistoryBudgetId}, {}, 1, ""});
     return row;
 }
 

@@ -1064,9 +1064,9 @@ void Register(TBackend* backend)
     const struct {
         const char* Name;
         TConfirmCase Case;
-    } confirms[] = {{"Detail1000", {"rbtnDetail", 1000}},
-                    {"DetailAll", {"rbtnDetail", 0}},
-                    {"SummaryAll", {"rbtnSum", 0}}};
+    } confirms[] = {{"Detail1000", {"rbtnDetail", 1000, ""}},
+                    {"DetailAll", {"rbtnDetail", 0, ""}},
+                    {"SummaryAll", {"rbtnSum", 0, ""}}};
     for (const auto& c : confirms) {
         TConfirmCase window = c.Case, floor = c.Case;
         window.Figure = prefix + "Confirm" + c.Name;

@@ -136,8 +136,9 @@ TEST_P(RowCursor, AQueryThatFailsHalfWayRaisesAndLeavesTheConnectionUsable)
             // row; PostgreSQL hands its cursor's rows out a batch at a time, and a
             // batch that fails gives none of its rows (read whole: no row at all).
             EXPECT_LE(read, 2);
-            if (connection == Direct.get())
+            if (connection == Direct.get()) {
                 EXPECT_EQ(read, sqlite ? 2 : 0);
+            }
             TADOQuery count(nullptr);
             count.SetConnection(connection);
             count.SQL().SetText("SELECT COUNT(*) AS n FROM " + table);
@@ -232,8 +233,9 @@ TEST_P(RowCursor, EveryRowComesOnceInOrderAsWhenTheCursorOpened)
             }
         }
         EXPECT_TRUE(read == before);
-        if (server)
+        if (server) {
             EXPECT_FALSE(wholeRead() == before);
+        }
     }
 }
 

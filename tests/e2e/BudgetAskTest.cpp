@@ -130,8 +130,9 @@ TEST_P(BudgetAskTest, CtrlAAndCtrlCInAnEditWorkOnItsText)
     for (const auto& [status, name] : cases) {
         SCOPED_TRACE(std::string(status) + " " + name);
         Choose(status);
-        if (Column("chk")[0] != "True")
+        if (Column("chk")[0] != "True") {
             ASSERT_TRUE(Tick(0));
+        }
         auto* edit = Get<TEdit>(name);
         ASSERT_TRUE(edit->Visible());
         edit->SetText("320001");

@@ -65,8 +65,9 @@ protected:
         EXPECT_EQ(Messages()[0].Text, text);
         EXPECT_EQ(Messages()[0].Caption, "Kelvador 7.1-操作确认");
         EXPECT_EQ(Messages()[0].Flags, 48);
-        if (detail)
+        if (detail) {
             EXPECT_EQ(Messages()[0].Detail, *detail);
+        }
     }
     // Every row written takes about 20 ms, so a write of 40 rows passes the half second.
     void SlowUpdates()

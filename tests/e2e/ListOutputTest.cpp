@@ -331,8 +331,9 @@ TEST_P(ListOutputTest, PdfSheetKeepsCodesWholeAndSumsEveryPage)
             << plain;
         EXPECT_EQ(plain.find("经办人") != std::string::npos, page == pageCount) << page;
         EXPECT_EQ(grandTotal >= 0, page == pageCount) << page;
-        if (page == pageCount)
+        if (page == pageCount) {
             EXPECT_NEAR(grandTotal, total, 0.001);
+        }
     }
     EXPECT_EQ(ids.size(), 100u);
     EXPECT_EQ(numbers.size(), 100u);

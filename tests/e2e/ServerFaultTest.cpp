@@ -25,14 +25,6 @@ namespace {
 using Ids = std::vector<std::string>;
 using StatusMap = std::map<int, std::string>;
 
-bool Told(const std::vector<TRecordingPresenter::Shown>& shown, const std::string& text)
-{
-    for (const auto& m : shown)
-        if (m.Text.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-
 std::string Texts(const std::vector<TRecordingPresenter::Shown>& shown)
 {
     std::string texts;
@@ -168,8 +160,9 @@ protected:
     {
         ASSERT_EQ(Messages().size(), 1u) << Texts(Messages());
         EXPECT_EQ(Messages()[0].Text, text);
-        if (detail)
+        if (detail) {
             EXPECT_EQ(Messages()[0].Detail, *detail);
+        }
     }
 
     const QString Holder = QStringLiteral("budget-lock-holder");

@@ -108,8 +108,9 @@ TEST_P(PostgresWriteFaults, AConnectionEndedBetweenAnyTwoStatementsSavesNothing)
     {
         const TAfterWrite after = ReadBack(Admin, GetParam());
         EXPECT_EQ(after.Changed, Ticked.SavedRows);
-        if (GetParam().Audit)
+        if (GetParam().Audit) {
             EXPECT_EQ(after.AuditRows, after.Changed);
+        }
     }
     for (int nth = 1; nth <= statements; ++nth) {
         Reset();

@@ -80,8 +80,9 @@ TEST_P(SqliteWriteFaults, NothingIsHalfWrittenWhereverTheDiskFails)
             check.SetConnectionString("Provider=SQLite;Data Source=" + file);
             const TAfterWrite after = ReadBack(check, path);
             EXPECT_EQ(after.Refused, 0) << "N=" << n;
-            if (path.Audit)
+            if (path.Audit) {
                 EXPECT_EQ(after.AuditRows, after.Changed) << "N=" << n;
+            }
             if (result.Outcome == TWriteOutcome::Done) {
                 EXPECT_EQ(after.Changed, ticked.SavedRows) << "N=" << n;
                 EXPECT_EQ(told, ticked.SavedMessage) << "N=" << n;
@@ -95,8 +96,9 @@ TEST_P(SqliteWriteFaults, NothingIsHalfWrittenWhereverTheDiskFails)
             commitFrom = beforeCommit;
         }
         // The last call that can fail the write belongs to its commit.
-        if (lastFailing > 0)
+        if (lastFailing > 0) {
             EXPECT_GT(lastFailing, commitFrom);
+        }
         covered += std::string(covered.empty() ? "" : "; ") + FaultCallName(fault.Call) + " " + fault.CodeName +
                    " N=1.." + std::to_string(n) + " (failing " + std::to_string(lastFailing) + ", commit from " +
                    std::to_string(commitFrom + 1) + ")";

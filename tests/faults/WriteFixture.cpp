@@ -130,7 +130,7 @@ TTicked TickEverything(TAdoConn& connection, const TWritePath& path)
     std::vector<int> places;
     for (int i = 0; i < listed.Count(); ++i)
         places.push_back(i);
-    TTicked ticked{listed.Selection(places), 0, 0, ""};
+    TTicked ticked{listed.Selection(places), 0, 0, "", std::nullopt};
     ticked.Selection.Whole = path.Whole;
     // The refused row is budgid 7, in the summary the group of its item code ((7 - 1) % 4).
     const size_t refusedKey = path.Summary ? layout.Keys().size() - 1 : 0;

@@ -83,8 +83,9 @@ TEST_P(AllocationFaults, NothingIsHalfWrittenWhereverMemoryRunsOut)
         check.SetConnectionString("Provider=SQLite;Data Source=" + file);
         const TAfterWrite after = ReadBack(check, path);
         EXPECT_EQ(after.Refused, 0) << "N=" << n;
-        if (path.Audit)
+        if (path.Audit) {
             EXPECT_EQ(after.AuditRows, after.Changed) << "N=" << n;
+        }
         if (result.Outcome == TWriteOutcome::Done) {
             EXPECT_EQ(after.Changed, ticked.SavedRows) << "N=" << n;
             if (!Fired)

@@ -199,14 +199,16 @@ TEST(BudgetListQueryTest, SelectsTheColumnsOfItsLayout)
         const TDTFieldTypes definitions = layout.Definitions();
         // The summary's count of budget rows follows the columns.
         ASSERT_EQ(query.Fields().Count(), static_cast<int>(definitions.size()) + (c.Detail ? 0 : 1));
-        if (!c.Detail)
+        if (!c.Detail) {
             EXPECT_EQ(query.FieldByName("budgrows")->AsString(), "1");
+        }
         for (size_t i = 0; i < definitions.size(); ++i)
             EXPECT_TRUE(SameTextAscii(query.Fields().Fields(static_cast<int>(i))->FieldName(), definitions[i]->Name))
                 << i << ": " << definitions[i]->Name;
         EXPECT_EQ(query.FieldByName("eid")->AsString(), c.Detail ? "320001" : "320");
-        if (c.Detail)
+        if (c.Detail) {
             EXPECT_EQ(query.FieldByName("burname")->AsString(), c.OfficeMode ? "o" : "");
+        }
     }
     connection.reset();
     std::filesystem::remove(file);

@@ -70,6 +70,12 @@ protected:
         return texts;
     }
     using Texts = std::vector<std::string>;
+    static TColumnFilter Only(Texts values)
+    {
+        TColumnFilter filter;
+        filter.Values = std::move(values);
+        return filter;
+    }
     std::unique_ptr<TNextGrid, TFree> Grid;
     TNxColumn *Tick, *Code, *Name, *Amount, *Number;
 };
@@ -96,7 +102,7 @@ TEST_F(GridFilterTest, SearchFoldsAndLooksAtVisibleTextColumnsOnly)
 
 TEST_F(GridFilterTest, ColumnFiltersCombineWithTheSearchAndNumberRowsAsShown)
 {
-    Grid->SetColumnFilter(1, TColumnFilter{Texts{"A02", "B01"}});
+    Grid->SetColumnFilter(1, Only(Texts{"A02", "B01"}));
     TColumnFilter range;
     range.From = 0;
     Grid->SetColumnFilter(3, range); // the empty amount is outside every range
@@ -124,7 +130,7 @@ TEST_F(GridFilterTest, ValueListsCountTheRowsTheOtherFiltersKeep)
     ASSERT_EQ(values.size(), 3u);
     EXPECT_EQ(values[0].Text, "A02");
     EXPECT_EQ(values[0].Rows, 2);
-    Grid->SetColumnFilter(1, TColumnFilter{Texts{"C03"}});
+    Grid->SetColumnFilter(1, Only(Texts{"C03"}));
     EXPECT_EQ(Grid->ColumnValues(1).size(), 3u); // its own filter aside
     TColumnFilter range;
     range.To = 5;
@@ -140,7 +146,7 @@ TEST_F(GridFilterTest, ValueListsCountTheRowsTheOtherFiltersKeep)
 TEST_F(GridFilterTest, TicksFollowTheShownRowsAndHiddenTicksAreCounted)
 {
     Grid->SetCells(0, 0, "True"); // B01, then hidden
-    Grid->SetColumnFilter(1, TColumnFilter{Texts{"A02"}});
+    Grid->SetColumnFilter(1, Only(Texts{"A02"}));
     EXPECT_EQ(Grid->HiddenCheckedRows(0), 1);
     EXPECT_EQ(Grid->UserCheckColumn(0, true), 2);
     EXPECT_EQ(Grid->ColumnCheckState(0), cbChecked);
@@ -168,7 +174,7 @@ TEST_F(GridFilterTest, SubtotalsFollowEachGroupSortWithinItAndAreNeverTicked)
 
     Grid->SortColumn(3, false); // by amount, within each group
     EXPECT_EQ(Column(3), Texts({"20.5", "1", "21.5", "10", "", "10", "-4", "-4", ""}));
-    Grid->SetColumnFilter(1, TColumnFilter{Texts{"C03"}});
+    Grid->SetColumnFilter(1, Only(Texts{"C03"}));
     EXPECT_EQ(Column(1), Texts({"C03", "", ""}));
     Grid->SetSubtotals({});
     EXPECT_EQ(Grid->RowCount(), 2);

@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <memory>
 #include <regex>
 #include <string>
@@ -32,9 +31,7 @@ std::string Output(const QStringList& command)
 // Two-digit column numbers: "第03列" and "C03-..." name nothing else.
 std::string Two(int n)
 {
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%02d", n);
-    return digits;
+    return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
 // 编号, 预算编码 and 单位名称 (repeated, the name wrapping), `codes` columns of
@@ -132,7 +129,7 @@ TEST_F(GridSheetTest, ColumnsSplitIntoPartsPastTheSmallestFont)
         std::vector<int> partOf(static_cast<size_t>(c.Codes) + 1, 0);
         for (int page = 1; page <= pages; ++page) {
             const std::string text = PageText(page);
-            for (const std::string& repeated : {"编号", "预算编码", "单位名称", "1001", "1003", "320001001"})
+            for (const char* repeated : {"编号", "预算编码", "单位名称", "1001", "1003", "320001001"})
                 EXPECT_NE(text.find(repeated), std::string::npos) << repeated << " on page " << page;
             EXPECT_NE(text.find("第" + std::to_string(page) + "页/共" + std::to_string(pages) + "页"),
                       std::string::npos);

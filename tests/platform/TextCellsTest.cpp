@@ -59,8 +59,9 @@ TEST(TextCells, RewritingOneCellOverAndOverKeepsOnlyLiveTexts)
         cells.Set(3, "第" + std::to_string(round) + "次");
     EXPECT_EQ(cells.Get(3), "第199999次");
     for (int row = 0; row < 10; ++row)
-        if (row != 3)
+        if (row != 3) {
             EXPECT_EQ(cells.Get(row), "行" + std::to_string(row));
+        }
     cells.Resize(4);
     cells.Resize(6);
     EXPECT_EQ(cells.Get(3), "第199999次");
