@@ -53,7 +53,8 @@ public:
     TProviderFamily ProviderFamily() const;
     // Open, and the database orders texts by their characters' code points
     // under its own collation, as its family told when the connection opened
-    // (PostgreSQL: the collation C, POSIX or C.UTF-8); false when not known.
+    // (PostgreSQL: the collation C, POSIX or C.UTF-8, and no column of another);
+    // false when not known.
     bool TextsInCodePointOrder() const;
 
     // When true and LoginPresenter is set, Open asks for user name and password.

@@ -36,8 +36,9 @@ public:
     virtual std::string ApplySessionSettings(QSqlDatabase& db, const TTimeLimits& limits) const;
 
     // Whether the database of the open Qt connection of that name orders
-    // texts by their characters' code points under its own collation, as far
-    // as the family can tell. This base form: false (not known).
+    // texts by their characters' code points under its own collation and
+    // under every collation its columns name, as far as the family can tell.
+    // This base form: false (not known).
     virtual bool TextsInCodePointOrder(const std::string& connectionName) const;
 
     // The driver's account of an error on db; query, when given, is the

@@ -51,7 +51,9 @@ public:
     }
 
     // The libc locales C, POSIX and C.UTF-8 and the built-in provider compare
-    // by code points; ICU and other libc locales by their own rules.
+    // by code points; ICU and other libc locales by their own rules. A column
+    // of the database's own relations may name a collation of its own: one
+    // that does not compare by code points makes the answer false.
     bool TextsInCodePointOrder(const std::string& connectionName) const override
     {
         PGconn* pg = Handle(connectionName);
@@ -59,12 +61,17 @@ public:
             return false;
         const bool providers = PQserverVersion(pg) >= 150000;
         try {
-            QSqlQuery query = RunStatement(connectionName,
-                                           std::string("SELECT datcollate, ") +
-                                               (providers ? "datlocprovider::text" : "'c'") +
-                                               " FROM pg_database WHERE datname = current_database()",
-                                           {}, "collation");
-            if (!query.next())
+            QSqlQuery query = RunStatement(
+                connectionName,
+                std::string("SELECT datcollate, ") + (providers ? "datlocprovider::text" : "'c'") +
+                    ", EXISTS (SELECT 1 FROM pg_attribute a JOIN pg_class r ON r.oid = a.attrelid"
+                    " JOIN pg_namespace n ON n.oid = r.relnamespace JOIN pg_collation c ON c.oid = a.attcollation"
+                    " WHERE a.attnum > 0 AND NOT a.attisdropped AND n.nspname NOT IN ('pg_catalog', 'information_schema')"
+                    " AND c.collprovider NOT IN ('d', 'b') AND NOT (c.collprovider = 'c' AND"
+                    " coalesce(lower(c.collcollate), '') IN ('c', 'posix', 'c.utf-8', 'c.utf8')))"
+                    " FROM pg_database WHERE datname = current_database()",
+                {}, "collation");
+            if (!query.next() || query.value(2).toBool())
                 return false;
             const std::string collation = LowerCaseAscii(query.value(0).toString().toStdString());
             const std::string provider = query.value(1).toString().toStdString();

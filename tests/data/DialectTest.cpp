@@ -133,14 +133,17 @@ TEST(DialectTexts, PostgresPrefixRangeFollowsTheDatabasesCollation)
     server->SetConnectionString(admin);
     const struct {
         const char* Options;
+        const char* Table; // made before the connection opens
         bool Range;
     } cases[] = {
-        {"", true}, // the test server's own: C.UTF-8
-        {" TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'", true},
-        {" TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'en-US'", false},
+        {"", "", true}, // the test server's own: C.UTF-8
+        {" TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'", "", true},
+        {" TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'en-US'", "", false},
+        {"", "CREATE TABLE t (eid varchar(30) COLLATE \"C\", name text)", true},
+        {"", "CREATE TABLE t (eid varchar(30) COLLATE \"und-x-icu\", name text)", false},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].Options);
+        SCOPED_TRACE(std::string(cases[i].Options) + cases[i].Table);
         const std::string database = "collation_" + std::to_string(getpid()) + "_" + std::to_string(i);
         Exec(*server, "CREATE DATABASE " + database + cases[i].Options);
         {
@@ -148,11 +151,17 @@ TEST(DialectTexts, PostgresPrefixRangeFollowsTheDatabasesCollation)
             connection->SetConnectionString(
                 std::regex_replace(admin, std::regex("Initial Catalog=[^;]*"), "Initial Catalog=" + database));
             EXPECT_FALSE(DialectOf(connection.get()).PrefixRange("320").has_value()) << "not open yet";
+            if (*cases[i].Table) {
+                connection->Open();
+                Exec(*connection, cases[i].Table);
+                connection->Close();
+            }
             connection->Open();
             const std::optional<TTextRange> range = DialectOf(connection.get()).PrefixRange("320");
             ASSERT_EQ(range.has_value(), cases[i].Range);
-            if (range)
+            if (range) {
                 EXPECT_EQ(range->Below, "321");
+            }
             connection->Close();
         }
         Exec(*server, "DROP DATABASE " + database);
