@@ -119,6 +119,14 @@ protected:
         WholeList();
         return Shown->History;
     }
+    // The texts of Messages(), a line each: to tell what was shown when a check fails.
+    std::string MessageTexts()
+    {
+        std::string texts;
+        for (const auto& m : Messages())
+            texts += m.Text + "\n";
+        return texts;
+    }
 
     THostOptions Options;
     // The host program's path: its folder is where the grid's layout file is looked for.

@@ -20,14 +20,6 @@ namespace {
 using Ids = std::vector<std::string>;
 using StatusMap = std::map<int, std::string>;
 
-std::string Texts(const std::vector<TRecordingPresenter::Shown>& shown)
-{
-    std::string texts;
-    for (const auto& m : shown)
-        texts += m.Text + "\n";
-    return texts;
-}
-
 class FailoverTest : public BudgetWindowTest {
 protected:
     void SetUp() override
@@ -71,8 +63,9 @@ protected:
         const Ids listed = Column("budgid");
         for (const std::string& id : ids)
             for (size_t row = 0; row < listed.size(); ++row)
-                if (listed[row] == id)
+                if (listed[row] == id) {
                     ASSERT_TRUE(Tick(static_cast<int>(row))) << id;
+                }
     }
 
     std::unique_ptr<TOwnPostgres> Primary;
@@ -85,13 +78,13 @@ TEST_P(FailoverTest, ThePrimaryStopsBetweenTwoClicksAndTheSameWindowGoesOnOnTheS
     Choose("rbtnDetail");
     TickIds({"1"});
     Click("tbtnConfirm");
-    ASSERT_TRUE(Messages().empty()) << Texts(Messages());
+    ASSERT_TRUE(Messages().empty()) << MessageTexts();
 
     Primary->Stop();
     TickIds({"2"});
     Click("tbtnConfirm");
-    ASSERT_EQ(Messages().size(), 1u) << Texts(Messages());
-    EXPECT_EQ(Messages()[0].Text, "数据库连接已断开，未保存任何数据。") << Texts(Messages());
+    ASSERT_EQ(Messages().size(), 1u) << MessageTexts();
+    EXPECT_EQ(Messages()[0].Text, "数据库连接已断开，未保存任何数据。") << MessageTexts();
 
     FailOver();
     EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "0"}, {3, "0"}, {4, "0"}, {5, "0"}}));
@@ -101,7 +94,7 @@ TEST_P(FailoverTest, ThePrimaryStopsBetweenTwoClicksAndTheSameWindowGoesOnOnTheS
     ASSERT_EQ(Column("budgid"), (Ids{"2", "3", "4", "5", "合计"}));
     TickIds({"2", "3"});
     Click("tbtnConfirm");
-    EXPECT_TRUE(Messages().empty()) << Texts(Messages());
+    EXPECT_TRUE(Messages().empty()) << MessageTexts();
     EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "1"}, {3, "1"}, {4, "0"}, {5, "0"}}));
     EXPECT_EQ(Column("budgid"), (Ids{"4", "5", "合计"}));
 }
@@ -138,8 +131,8 @@ TEST_P(FailoverTest, ThePrimaryStopsInTheMiddleOfAConfirm)
     });
     Click("tbtnConfirm");
     stopper.join();
-    ASSERT_EQ(Messages().size(), 1u) << Texts(Messages());
-    EXPECT_EQ(Messages()[0].Text, "数据库连接已断开，未保存任何数据。") << Texts(Messages());
+    ASSERT_EQ(Messages().size(), 1u) << MessageTexts();
+    EXPECT_EQ(Messages()[0].Text, "数据库连接已断开，未保存任何数据。") << MessageTexts();
 
     FailOver();
     EXPECT_EQ(Statuses(), (StatusMap{{1, "0"}, {2, "0"}, {3, "0"}, {4, "0"}, {5, "0"}}));
@@ -148,7 +141,7 @@ TEST_P(FailoverTest, ThePrimaryStopsInTheMiddleOfAConfirm)
     Choose("rbtnDetail");
     TickIds({"1", "2"});
     Click("tbtnConfirm");
-    EXPECT_TRUE(Messages().empty()) << Texts(Messages());
+    EXPECT_TRUE(Messages().empty()) << MessageTexts();
     EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "1"}, {3, "0"}, {4, "0"}, {5, "0"}}));
 }
 

@@ -25,14 +25,6 @@ namespace {
 using Ids = std::vector<std::string>;
 using StatusMap = std::map<int, std::string>;
 
-std::string Texts(const std::vector<TRecordingPresenter::Shown>& shown)
-{
-    std::string texts;
-    for (const auto& m : shown)
-        texts += m.Text + "\n";
-    return texts;
-}
-
 // On a PostgreSQL cluster of the test's own, stopped and started under the window.
 class ServerRestartTest : public BudgetWindowTest {
 protected:
@@ -64,7 +56,7 @@ TEST_P(ServerRestartTest, NothingIsWrittenWhileTheServerIsAwayAndTheNextActionWo
     Server->Stop();
     Click("tbtnConfirm");
     // One box: the list read after the write, which fails too, is told after it in the strip.
-    ASSERT_EQ(Messages().size(), 1u) << Texts(Messages());
+    ASSERT_EQ(Messages().size(), 1u) << MessageTexts();
     EXPECT_EQ(Messages()[0].Text, "数据库连接已断开，未保存任何数据。");
     EXPECT_EQ(Messages()[0].Detail, "");
     EXPECT_EQ(Get<TMessageStrip>("MessageStrip")->Text().rfind("数据库连接已断开，未保存任何数据。 读取预算数据失败：", 0),
@@ -105,7 +97,7 @@ TEST_P(ServerRestartTest, AWindowOpenedWhileTheServerIsAwaySaysSoAndListsNothing
     Window = Host->Frame()->MDIChildren(0);
     // The unit tree finds its connection closed.
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].Text, "指定的AdoConnection没有打开！") << Texts(Messages());
+    EXPECT_EQ(Messages()[0].Text, "指定的AdoConnection没有打开！") << MessageTexts();
     EXPECT_EQ(Rows(), 0);
     EXPECT_FALSE(Get<TToolButton>("tbtnConfirm")->Enabled());
 
@@ -116,7 +108,7 @@ TEST_P(ServerRestartTest, AWindowOpenedWhileTheServerIsAwaySaysSoAndListsNothing
     Shown->History.clear();
     EXPECT_EQ(Host->OpenWindow(THostFrame::BudgetWindowClass), 0);
     Window = Host->Frame()->MDIChildren(0);
-    EXPECT_TRUE(Messages().empty()) << Texts(Messages());
+    EXPECT_TRUE(Messages().empty()) << MessageTexts();
     EXPECT_EQ(SelectedText(), "320001001 机关");
     EXPECT_EQ(Rows(), 2);
 }
@@ -158,7 +150,7 @@ protected:
     // The one message box shown so far: that text (and detail).
     void ExpectOneBox(const std::string& text, std::optional<std::string> detail = std::nullopt)
     {
-        ASSERT_EQ(Messages().size(), 1u) << Texts(Messages());
+        ASSERT_EQ(Messages().size(), 1u) << MessageTexts();
         EXPECT_EQ(Messages()[0].Text, text);
         if (detail) {
             EXPECT_EQ(Messages()[0].Detail, *detail);
@@ -187,7 +179,7 @@ TEST_P(LockedTest, ARowHeldByAnotherWriterIsNotWrittenAndTheUserIsTold)
     Shown->History.clear();
     Click("tbtnConfirm");
     EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "1"}}));
-    EXPECT_TRUE(Messages().empty()) << Texts(Messages());
+    EXPECT_TRUE(Messages().empty()) << MessageTexts();
 }
 
 // Another user's change of a listed amount, not yet committed: the confirm
@@ -290,7 +282,7 @@ TEST_P(RacingWriterTest, ARowMovedIntoAGroupAfterTheSnapshotIsNeitherCheckedNorW
     ASSERT_EQ(Rows(), 2); // the group of rows 1 and 2, and the totals row
     ASSERT_TRUE(Tick(0));
     ConfirmWhileAnotherCommits("update BusiBudget set status = '0' where budgid = 3", true);
-    EXPECT_TRUE(Messages().empty()) << Texts(Messages());
+    EXPECT_TRUE(Messages().empty()) << MessageTexts();
     EXPECT_EQ(Statuses(), (StatusMap{{1, "1"}, {2, "1"}, {3, "0"}}));
 }
 
@@ -305,8 +297,8 @@ TEST_P(LockedTableTest, AListThatWaitsPastTheLimitIsToldAndShowsNothing)
     Hold("lock table BusiBudget in access exclusive mode");
     Choose("rbtnSum");
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].Text.rfind("读取预算数据失败：", 0), 0u) << Texts(Messages());
-    EXPECT_NE(Messages()[0].Text.find("lock"), std::string::npos) << Texts(Messages());
+    EXPECT_EQ(Messages()[0].Text.rfind("读取预算数据失败：", 0), 0u) << MessageTexts();
+    EXPECT_NE(Messages()[0].Text.find("lock"), std::string::npos) << MessageTexts();
     EXPECT_EQ(Rows(), 0);
     Release();
     Choose("rbtnDetail");
