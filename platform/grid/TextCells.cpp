@@ -5,17 +5,51 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <numeric>
 #include <limits>
 
 namespace {
 // Below this many distinct texts a column always looks texts up.
 constexpr size_t LookupFloor = 4096;
+constexpr uint64_t TagBits = 0xFFFFFFFF00000000ull;
 
-size_t HashOf(std::string_view text)
+uint64_t Load8(const char* at)
 {
-    return std::hash<std::string_view>()(text);
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+uint64_t Load4(const char* at)
+{
+    uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+// A quick hash for the short texts of grid cells: eight bytes at a time (the
+// last eight overlapping), then a finaliser that spreads every bit over all.
+uint64_t HashOf(std::string_view text)
+{
+    const char* chars = text.data();
+    const size_t size = text.size();
+    uint64_t hash = size * 0x9E3779B97F4A7C15ull;
+    if (size >= 8) {
+        for (size_t at = 0; at + 8 < size; at += 8) {
+            hash = (hash ^ Load8(chars + at)) * 0x9FB21C651E98DF25ull;
+            hash ^= hash >> 32;
+        }
+        hash ^= Load8(chars + size - 8);
+    } else if (size >= 4) {
+        hash ^= Load4(chars) << 32 | Load4(chars + size - 4);
+    } else if (size > 0) {
+        hash ^= uint64_t(uint8_t(chars[0])) << 16 | uint64_t(uint8_t(chars[size / 2])) << 8 | uint8_t(chars[size - 1]);
+    }
+    hash ^= hash >> 30;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 27;
+    hash *= 0x94D049BB133111EBull;
+    return hash ^ (hash >> 31);
 }
 } // namespace
 
@@ -32,7 +66,7 @@ void TTextCells::Reserve(int count)
     if (count <= Count()) {
         FChars.shrink_to_fit();
         FStarts.shrink_to_fit();
-        std::vector<uint32_t>().swap(FSlots);
+        std::vector<uint64_t>().swap(FSlots);
     }
 }
 
@@ -42,7 +76,7 @@ void TTextCells::Clear()
     std::string().swap(FChars);
     FStarts.assign({0, 0});
     FStarts.shrink_to_fit();
-    std::vector<uint32_t>().swap(FSlots);
+    std::vector<uint64_t>().swap(FSlots);
     FLookup = true;
     Remember(0);
     std::string().swap(FFolded);
@@ -83,39 +117,47 @@ uint32_t TTextCells::Intern(std::string_view text)
 {
     if (text.empty())
         return 0;
-    // Lists sorted by their codes repeat a text over runs of rows.
-    if (text.size() == FLastSize && std::memcmp(FChars.data() + FLastStart, text.data(), text.size()) == 0)
-        return FLast;
     if (!FLookup)
-        return Remember(Append(text));
+        return SameAsLast(text) ? FLast : Remember(Append(text));
+    // Lists sorted by their codes repeat a text over runs of rows.
+    const uint64_t hash = HashOf(text);
+    if (hash == FLastHash && SameAsLast(text))
+        return FLast;
     if (FSlots.empty())
         BuildIndex();
     const size_t mask = FSlots.size() - 1;
-    for (size_t slot = HashOf(text) & mask;; slot = (slot + 1) & mask) {
-        const uint32_t found = FSlots[slot];
-        if (found == 0)
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint64_t entry = FSlots[slot];
+        if (entry == 0)
             break;
-        if (TextAt(found) == text)
-            return Remember(found);
+        const auto found = static_cast<uint32_t>(entry);
+        if ((entry & TagBits) == (hash & TagBits) && TextAt(found) == text)
+            return Remember(found, hash);
     }
-    const uint32_t added = Remember(Append(text));
+    const uint32_t added = Remember(Append(text), hash);
     if (Texts() > LookupFloor && Texts() * 2 > FCodes.Size()) {
         // More than half of the cells hold texts of their own.
         FLookup = false;
-        std::vector<uint32_t>().swap(FSlots);
+        std::vector<uint64_t>().swap(FSlots);
     } else if (Texts() * 2 > FSlots.size()) {
         BuildIndex();
     } else {
-        Index(added);
+        Index(added, hash);
     }
     return added;
 }
 
-uint32_t TTextCells::Remember(uint32_t text)
+bool TTextCells::SameAsLast(std::string_view text) const
+{
+    return text.size() == FLastSize && std::memcmp(FChars.data() + FLastStart, text.data(), text.size()) == 0;
+}
+
+uint32_t TTextCells::Remember(uint32_t text, uint64_t hash)
 {
     FLast = text;
     FLastStart = FStarts[text];
     FLastSize = FStarts[text + 1] - FStarts[text];
+    FLastHash = hash;
     return text;
 }
 
@@ -131,13 +173,13 @@ uint32_t TTextCells::Append(std::string_view text)
     return static_cast<uint32_t>(Texts() - 1);
 }
 
-void TTextCells::Index(uint32_t text)
+void TTextCells::Index(uint32_t text, uint64_t hash)
 {
     const size_t mask = FSlots.size() - 1;
-    size_t slot = HashOf(TextAt(text)) & mask;
+    size_t slot = hash & mask;
     while (FSlots[slot] != 0)
         slot = (slot + 1) & mask;
-    FSlots[slot] = text;
+    FSlots[slot] = (hash & TagBits) | text;
 }
 
 void TTextCells::BuildIndex()
@@ -147,7 +189,7 @@ void TTextCells::BuildIndex()
         size *= 2;
     FSlots.assign(size, 0);
     for (uint32_t text = 1; text < Texts(); ++text)
-        Index(text);
+        Index(text, HashOf(TextAt(text)));
 }
 
 void TTextCells::Compact()
@@ -169,7 +211,7 @@ void TTextCells::Compact()
     FChars.swap(chars);
     FStarts.swap(starts);
     Remember(0);
-    std::vector<uint32_t>().swap(FSlots);
+    std::vector<uint64_t>().swap(FSlots);
     std::string().swap(FFolded);
     FFoldedStarts.assign({0});
     FLastNeedle.clear();

@@ -52,7 +52,7 @@ private:
     }
     uint32_t Intern(std::string_view text);
     uint32_t Append(std::string_view text);
-    void Index(uint32_t text);
+    void Index(uint32_t text, uint64_t hash);
     void BuildIndex();
     // Marks in found the texts first..last - 1 that contain needle.
     void MarkRun(size_t first, size_t last, std::string_view needle, std::vector<char>& found) const;
@@ -62,14 +62,18 @@ private:
     TCodeVector FCodes;
     std::string FChars;
     std::vector<uint32_t> FStarts{0, 0}; // text i spans FStarts[i]..FStarts[i + 1]; text 0 is ""
-    std::vector<uint32_t> FSlots;         // open addressing over the texts; 0 marks a free slot
+    // Open addressing over the texts: a slot holds the text's number in its
+    // low half and the high half of the text's hash above it; 0 marks a free slot.
+    std::vector<uint64_t> FSlots;
     mutable std::string FFolded;                  // the texts folded, in their order
     mutable std::vector<uint32_t> FFoldedStarts{0}; // text i folded spans FFoldedStarts[i]..[i + 1]
     mutable std::string FLastNeedle;      // of the last search, with what it found by text
     mutable std::vector<char> FLastFound;
     bool FLookup = true;
-    // The text set last and where it lies in FChars, compared first without
-    // looking at FStarts.
+    // The text set last, where it lies in FChars and, while texts are looked
+    // up, its hash: compared first, without looking at FStarts.
     uint32_t FLast = 0, FLastStart = 0, FLastSize = 0;
-    uint32_t Remember(uint32_t text);
+    uint64_t FLastHash = 0;
+    uint32_t Remember(uint32_t text, uint64_t hash = 0);
+    bool SameAsLast(std::string_view text) const;
 };
