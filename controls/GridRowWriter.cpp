@@ -34,7 +34,7 @@ bool TGridRowWriter::Read(TRowCursor& cursor, int rows, int block, const std::fu
             return false;
         if (!cursor.Next())
             return true;
-        if (FPositions.empty())
+        if (FSources.empty())
             FindFields(cursor);
         if (FRows == FGrid->DataRowCount())
             // Rows come in blocks, growing by half; the unused ones go at Trim.
@@ -47,7 +47,7 @@ bool TGridRowWriter::Read(TRowCursor& cursor, int rows, int block, const std::fu
 
 void TGridRowWriter::FindFields(TRowCursor& cursor)
 {
-    std::vector<int> positions;
+    std::vector<TSource> sources;
     for (const auto& definition : FDefinitions) {
         const int position = cursor.FindField(definition->Name);
         if (position < 0) {
@@ -59,29 +59,28 @@ void TGridRowWriter::FindFields(TRowCursor& cursor)
             FRows += rows;
             throw EDatabaseError("Field '" + definition->Name + "' not found");
         }
-        positions.push_back(position);
+        sources.push_back({position, definition->DataType == dtNumber});
     }
-    FPositions = std::move(positions);
+    FSources = std::move(sources);
+    FCells.resize(FSources.size());
 }
 
 void TGridRowWriter::WriteRow(TRowCursor& cursor, int stored)
 {
     // Fields beyond the definitions are not read.
-    const int fields = static_cast<int>(FDefinitions.size());
-    const int copied = FNumberRows ? fields - 1 : fields;
-    for (int i = 0; i < copied; ++i) {
-        const int field = FPositions[static_cast<size_t>(i)];
-        double number;
-        if (FDefinitions[static_cast<size_t>(i)]->DataType == dtNumber && cursor.Number(field, number))
-            FGrid->SetAddedCellNumber(i, stored, number);
-        else
-            FGrid->SetAddedCells(i, stored, cursor.Text(field));
+    const size_t copied = FNumberRows && !FCells.empty() ? FCells.size() - 1 : FCells.size();
+    for (size_t i = 0; i < copied; ++i) {
+        TAddedCell& cell = FCells[i];
+        const TSource& source = FSources[i];
+        cell.IsNumber = source.Number && cursor.Number(source.Field, cell.Number);
+        if (!cell.IsNumber)
+            cell.Text = cursor.Text(source.Field);
     }
-    if (FNumberRows && fields > 0) {
-        char digits[16];
-        const char* end = std::to_chars(digits, digits + sizeof digits, stored + 1).ptr;
-        FGrid->SetAddedCells(fields - 1, stored, std::string_view(digits, static_cast<size_t>(end - digits)));
+    if (copied < FCells.size()) {
+        const char* end = std::to_chars(FDigits, FDigits + sizeof FDigits, stored + 1).ptr;
+        FCells.back() = {std::string_view(FDigits, static_cast<size_t>(end - FDigits))};
     }
+    FGrid->SetAddedRow(stored, FCells);
     if (FOnRowRead)
         FOnRowRead(cursor);
 }

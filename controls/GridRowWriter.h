@@ -5,10 +5,11 @@
 
 #include "controls/gunNextGridManager.h"
 
+#include "platform/grid/NextGrid.h"
+
 #include <functional>
 #include <vector>
 
-class TNextGrid;
 class TRowCursor;
 
 class TGridRowWriter {
@@ -41,6 +42,13 @@ private:
     const TDTFieldTypes& FDefinitions;
     bool FNumberRows;
     const std::function<void(TRowCursor&)>& FOnRowRead;
-    std::vector<int> FPositions; // per definition, its field; found at the first row
+    // Per definition, its field and whether it reads numbers; found at the first row.
+    struct TSource {
+        int Field;
+        bool Number;
+    };
+    std::vector<TSource> FSources;
+    std::vector<TAddedCell> FCells; // the row being written, a cell per definition
+    char FDigits[16];               // the row number's text
     int FRows = 0;
 };

@@ -302,32 +302,26 @@ void TNextGrid::SetCellNumber(int col, int row, double value)
     CellChanged(col, row);
 }
 
-void TNextGrid::SetAddedCells(int col, int added, std::string_view text)
-{
-    TNxColumn& column = AddedCellColumn(col, added);
-    column.SetCellText(added, text);
-    AddedCellChanged(column, added);
-}
-
-void TNextGrid::SetAddedCellNumber(int col, int added, double value)
-{
-    TNxColumn& column = AddedCellColumn(col, added);
-    column.SetCellNumber(added, value);
-    AddedCellChanged(column, added);
-}
-
-TNxColumn& TNextGrid::AddedCellColumn(int col, int added) const
+void TNextGrid::SetAddedRow(int added, std::span<const TAddedCell> cells)
 {
     if (added < 0 || added >= DataRowCount())
         throw OutOfRange("Row", added);
-    return *FColumns.Item(col);
-}
-
-void TNextGrid::AddedCellChanged(TNxColumn& column, int added)
-{
-    if (added < FMeasuredRows && column.FitToText())
-        MeasureWritten(column, added);
-    MarkDirty(dData); // where the row shows is not looked up
+    if (cells.size() > static_cast<size_t>(FColumns.Count()))
+        throw OutOfRange("Column", static_cast<int>(cells.size()) - 1);
+    FDirty |= dData; // where the row shows is not looked up; kept should a cell refuse its text
+    const bool measured = added < FMeasuredRows;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        TNxColumn& column = *FColumns.FItems[i];
+        const TAddedCell& cell = cells[i];
+        if (cell.IsNumber)
+            column.SetCellNumber(added, cell.Number);
+        else
+            column.SetCellText(added, cell.Text);
+        if (measured && column.FitToText())
+            MeasureWritten(column, added);
+    }
+    if (!Updating())
+        Flush();
 }
 
 void TNextGrid::SelectRow(int row)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,7 @@ public:
     void Clear();
 
 private:
+    friend class TNextGrid;
     void Append(std::unique_ptr<TNxColumn, TFree> column);
     TNextGrid& FGrid;
     std::vector<std::unique_ptr<TNxColumn, TFree>> FItems;
@@ -63,6 +65,14 @@ public:
 private:
     TNextGrid& FGrid;
     int FCol, FRow;
+};
+
+// A value of a row a fill writes (TNextGrid::SetAddedRow): the number, or
+// else the text.
+struct TAddedCell {
+    std::string_view Text;
+    double Number = 0;
+    bool IsNumber = false;
 };
 
 class PLATFORM_API TNextGrid : public TWinControl {
@@ -108,12 +118,12 @@ public:
     // A number column keeps the value as it is; other columns take its text
     // in general format. EListError outside the rows and columns.
     void SetCellNumber(int col, int row, double value);
-    // The same for the row at that place among the rows as they were added
-    // (AddedRow), wherever it shows: a fill writes the rows it appended
-    // without looking up their place. EListError outside the columns and the
-    // rows above the footer rows.
-    void SetAddedCells(int col, int added, std::string_view text);
-    void SetAddedCellNumber(int col, int added, double value);
+    // Writes the row at that place among the rows as they were added
+    // (AddedRow), wherever it shows, a cell a column from the first on: a fill
+    // writes the rows it appended without looking up their place. Each cell
+    // is written as SetCellNumber or SetCells writes it. EListError for more
+    // cells than columns and outside the rows above the footer rows.
+    void SetAddedRow(int added, std::span<const TAddedCell> cells);
     bool ValidCell(int col, int row) const;
 
     // -1 when no row is selected.
@@ -298,10 +308,6 @@ private:
     // EListError outside the rows and columns.
     void CheckCell(int col, int row) const;
     void CellChanged(int col, int row);
-    // The column of a cell of a row above the footer rows by its place as
-    // added; EListError outside. AddedCellChanged after writing it.
-    TNxColumn& AddedCellColumn(int col, int added) const;
-    void AddedCellChanged(TNxColumn& column, int added);
     void RowChanged(int row);
     // What the view must catch up with at the outermost EndUpdate.
     // dAppend: rows were only added after those the view shows.

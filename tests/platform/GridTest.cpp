@@ -562,15 +562,21 @@ TEST_F(GridSortTest, CellsAreReadAndWrittenAsShownAndTheSelectionFollowsItsRow)
 TEST_F(GridSortTest, CellsWrittenByTheirAddedPlaceReachThatRow)
 {
     Grid->SortColumn(2, false); // r0 r4 r3 r1 r2
-    Grid->SetAddedCells(1, 3, "third");
-    Grid->SetAddedCellNumber(2, 1, 99);
+    const TAddedCell third[] = {{"r3"}, {"third"}};
+    const TAddedCell first[] = {{"r1"}, {{}, 2.5, true}, {{}, 99, true}};
+    Grid->SetAddedRow(3, third);
+    Grid->SetAddedRow(1, first);
     EXPECT_EQ(Grid->Cells(1, 2), "third");
     EXPECT_EQ(Grid->Cells(0, 2), "r3");
+    EXPECT_EQ(Grid->Cells(3, 2), "False"); // cells beyond the given are kept
     Grid->SortColumn(2, false);
     EXPECT_EQ(Ids(), (std::vector<std::string>{"r1", "r0", "r4", "r3", "r2", "tot"}));
-    EXPECT_THROW(Grid->SetAddedCells(1, 5, "x"), EListError);
-    EXPECT_THROW(Grid->SetAddedCells(1, -1, "x"), EListError);
-    EXPECT_THROW(Grid->SetAddedCellNumber(7, 0, 1), EListError);
+    EXPECT_EQ(Grid->Cells(1, 0), "2.5");
+    EXPECT_THROW(Grid->SetAddedRow(5, third), EListError);
+    EXPECT_THROW(Grid->SetAddedRow(-1, third), EListError);
+    const std::vector<TAddedCell> wide(6, TAddedCell{"x"});
+    EXPECT_THROW(Grid->SetAddedRow(0, wide), EListError);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"r1", "r0", "r4", "r3", "r2", "tot"}));
     EXPECT_EQ(Grid->Cells(1, 5), "合计");
 }
 
