@@ -55,7 +55,7 @@ TBudgetListedRows::TBudgetListedRows(const TBudgetLayout& layout, TBudgetFilter 
 
 void TBudgetListedRows::Read(TRowCursor& row)
 {
-    if (FRows.empty() && FKeyFields.empty()) {
+    if (FAmounts.empty() && FKeyFields.empty()) {
         for (const std::string& key : FLayout->Keys())
             FKeyFields.push_back(row.FindField(key));
         const char* const amounts[] = {"budgmoney", "duemoney", "balamoney"};
@@ -63,38 +63,66 @@ void TBudgetListedRows::Read(TRowCursor& row)
             FAmountFields[i] = row.FindField(amounts[i]);
         FRowsField = FLayout->Grouped() ? row.FindField(TBudgetLayout::RowCountName) : -1;
     }
-    TListedRow listed;
-    listed.Key.reserve(FKeyFields.size());
-    for (int field : FKeyFields)
-        listed.Key.push_back(KeyValueAt(row, field));
-    listed.Amounts = {AmountAt(row, FAmountFields[0]), AmountAt(row, FAmountFields[1]), AmountAt(row, FAmountFields[2])};
+    for (int field : FKeyFields) {
+        const bool null = field < 0 || row.IsNull(field);
+        if (!null)
+            FKeyChars.append(row.Text(field));
+        FKeyEnds.push_back(FKeyChars.size());
+        FKeyNulls.push_back(null);
+    }
+    FAmounts.push_back({AmountAt(row, FAmountFields[0]), AmountAt(row, FAmountFields[1]), AmountAt(row, FAmountFields[2])});
     double rows = 1;
     if (FRowsField >= 0)
         row.Number(FRowsField, rows);
-    listed.Rows = static_cast<int>(rows);
-    FRows.push_back(std::move(listed));
+    FRowCounts.push_back(static_cast<int>(rows));
+}
+
+void TBudgetListedRows::KeyAt(size_t place, TKeyValues& key) const
+{
+    const size_t keys = FKeyFields.size();
+    key.resize(keys);
+    for (size_t k = 0, at = place * keys; k < keys; ++k, ++at) {
+        if (FKeyNulls[at]) {
+            key[k].reset();
+            continue;
+        }
+        const size_t start = at == 0 ? 0 : FKeyEnds[at - 1];
+        if (!key[k])
+            key[k].emplace();
+        key[k]->assign(FKeyChars, start, FKeyEnds[at] - start);
+    }
 }
 
 TBudgetSelection TBudgetListedRows::Selection(const std::vector<int>& places) const
 {
     TBudgetSelection selection{FLayout, FFilter, {}};
     for (int place : places)
-        if (const TListedRow* row = At(place))
-            selection.Rows.push_back(*row);
+        if (std::optional<TListedRow> row = At(place))
+            selection.Rows.push_back(std::move(*row));
     return selection;
 }
 
-const TListedRow* TBudgetListedRows::At(int place) const
+std::optional<TListedRow> TBudgetListedRows::At(int place) const
 {
-    return place >= 0 && place < Count() ? &FRows[static_cast<size_t>(place)] : nullptr;
+    if (place < 0 || place >= Count())
+        return std::nullopt;
+    const auto at = static_cast<size_t>(place);
+    TListedRow row;
+    KeyAt(at, row.Key);
+    row.Amounts = FAmounts[at];
+    row.Rows = FRowCounts[at];
+    return row;
 }
 
 std::set<int> TBudgetListedRows::PlacesOf(const std::vector<TKeyValues>& keys) const
 {
     const std::set<TKeyValues> wanted(keys.begin(), keys.end());
     std::set<int> places;
-    for (int place = 0; place < Count(); ++place)
-        if (wanted.count(FRows[static_cast<size_t>(place)].Key))
+    TKeyValues key;
+    for (int place = 0; place < Count(); ++place) {
+        KeyAt(static_cast<size_t>(place), key);
+        if (wanted.count(key))
             places.insert(place);
+    }
     return places;
 }

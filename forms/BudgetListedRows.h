@@ -51,22 +51,32 @@ public:
 
     const TBudgetLayout& Layout() const { return *FLayout; }
     const TBudgetFilter& Filter() const { return FFilter; }
-    int Count() const { return static_cast<int>(FRows.size()); }
+    int Count() const { return static_cast<int>(FAmounts.size()); }
 
     // Keeps the cursor's current row: the list fill's hook for every row read.
     void Read(TRowCursor& row);
     // The rows at those places of the order read; places outside it (a
     // totals row) are left out.
     TBudgetSelection Selection(const std::vector<int>& places) const;
-    // The row at that place; nullptr outside the order read.
-    const TListedRow* At(int place) const;
+    // The row at that place; nothing outside the order read.
+    std::optional<TListedRow> At(int place) const;
     // The places of the rows with those keys.
     std::set<int> PlacesOf(const std::vector<TKeyValues>& keys) const;
 
 private:
+    // The keys of the row at that place into key, which keeps its room.
+    void KeyAt(size_t place, TKeyValues& key) const;
+
     const TBudgetLayout* FLayout;
     TBudgetFilter FFilter;
-    std::vector<TListedRow> FRows;
+    // The rows read, without an allocation per row: the texts of their keys
+    // end to end, row by row, each with its end and whether it is NULL; their
+    // amounts and the budget rows each stands for.
+    std::string FKeyChars;
+    std::vector<size_t> FKeyEnds;
+    std::vector<bool> FKeyNulls;
+    std::vector<TBudgetAmounts> FAmounts;
+    std::vector<int> FRowCounts;
     std::vector<int> FKeyFields; // resolved at the first row
     int FAmountFields[3] = {-1, -1, -1};
     int FRowsField = -1;

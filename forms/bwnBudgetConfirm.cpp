@@ -565,8 +565,8 @@ TBudgetSelection TbfrmBudgetConfirm::TickedSelection() const
     for (int row = 0; row < ngdBudget->RowCount(); ++row) {
         if (!RowTicked(row) || IsTotalsRow(row))
             continue;
-        if (const TListedRow* listed = FListed->At(ngdBudget->AddedRow(row))) {
-            selection.Rows.push_back(*listed);
+        if (std::optional<TListedRow> listed = FListed->At(ngdBudget->AddedRow(row))) {
+            selection.Rows.push_back(std::move(*listed));
             selection.Rows.back().Name =
                 FListed->Layout().RowName([&](const std::string& column) { return CellText(row, column); });
         }

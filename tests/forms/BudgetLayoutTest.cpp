@@ -111,4 +111,38 @@ TEST_F(BudgetLayoutTest, AKeyAddedToTheSummarySplitsItsGroupsInTheListTheCountsA
     EXPECT_EQ(Statuses(), (std::map<int, std::string>{{1, "1"}, {2, "1"}, {3, "1"}}));
 }
 
+// The listed rows keep each key as read, a NULL apart from an empty text,
+// and find a row again by its key.
+TEST_F(BudgetLayoutTest, ListedRowsKeepNullAndEmptyKeysApartAndFindRowsByThem)
+{
+    Exec("update BusiBudget set pid = case budgid when 1 then null when 2 then '' else '1' end");
+    const TBudgetLayout& summary = SummaryLayout();
+    std::vector<std::string> keys = summary.Keys();
+    keys.push_back("pid");
+    const TBudgetLayout scratch(summary.Name(), summary.SettingsSection(), summary.Columns(), keys, true,
+                                summary.OrderBy(), {});
+    const TBudgetListedRows listed = List(scratch);
+    ASSERT_EQ(listed.Count(), 3);
+    std::map<TKeyValue, int> placeByPid;
+    for (int place = 0; place < 3; ++place) {
+        const std::optional<TListedRow> row = listed.At(place);
+        ASSERT_TRUE(row);
+        ASSERT_EQ(row->Key.size(), keys.size());
+        EXPECT_EQ(row->Key.front(), "320001");
+        EXPECT_EQ(row->Rows, 1);
+        placeByPid[row->Key.back()] = place;
+        EXPECT_EQ(listed.PlacesOf({row->Key}), std::set<int>{place});
+    }
+    EXPECT_EQ(placeByPid.size(), 3u);
+    EXPECT_EQ(listed.At(placeByPid[std::nullopt])->Amounts.BudgMoney, 10);
+    EXPECT_EQ(listed.At(placeByPid[TKeyValue("")])->Amounts.BudgMoney, 20);
+    EXPECT_EQ(listed.At(placeByPid[TKeyValue("1")])->Amounts.BudgMoney, 30);
+    TKeyValues unknown = listed.At(0)->Key;
+    unknown.back() = "9";
+    EXPECT_TRUE(listed.PlacesOf({unknown}).empty());
+    EXPECT_FALSE(listed.At(3));
+    EXPECT_FALSE(listed.At(-1));
+    EXPECT_EQ(listed.Selection({2, 5, 0}).Rows.size(), 2u);
+}
+
 } // namespace
