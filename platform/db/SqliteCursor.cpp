@@ -67,41 +67,43 @@ public:
         return false;
     }
 
-    bool IsNull(int field) const override { return sqlite3_column_type(FStatement, field) == SQLITE_NULL; }
+    bool IsNull(int field) const override { return sqlite3_value_type(Value(field)) == SQLITE_NULL; }
 
     std::string_view Text(int field) override
     {
-        switch (sqlite3_column_type(FStatement, field)) {
+        sqlite3_value* value = Value(field);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_NULL:
             return {};
         case SQLITE_INTEGER: {
             char buffer[24];
-            auto end = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(FStatement, field)).ptr;
+            auto end = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_value_int64(value)).ptr;
             std::string& text = FScratch[static_cast<size_t>(field)];
             text.assign(buffer, end);
             return text;
         }
         case SQLITE_FLOAT:
-            return FScratch[static_cast<size_t>(field)] = FloatToStrG(sqlite3_column_double(FStatement, field));
+            return FScratch[static_cast<size_t>(field)] = FloatToStrG(sqlite3_value_double(value));
         case SQLITE_BLOB: {
-            const void* bytes = sqlite3_column_blob(FStatement, field);
-            return {static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_column_bytes(FStatement, field))};
+            const void* bytes = sqlite3_value_blob(value);
+            return {static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_value_bytes(value))};
         }
         default: {
-            const unsigned char* text = sqlite3_column_text(FStatement, field);
-            return {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(FStatement, field))};
+            const unsigned char* text = sqlite3_value_text(value);
+            return {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_value_bytes(value))};
         }
         }
     }
 
     bool Number(int field, double& value) const override
     {
-        switch (sqlite3_column_type(FStatement, field)) {
+        sqlite3_value* cell = Value(field);
+        switch (sqlite3_value_type(cell)) {
         case SQLITE_INTEGER:
-            value = static_cast<double>(sqlite3_column_int64(FStatement, field));
+            value = static_cast<double>(sqlite3_value_int64(cell));
             return true;
         case SQLITE_FLOAT:
-            value = sqlite3_column_double(FStatement, field);
+            value = sqlite3_value_double(cell);
             return true;
         default:
             return false;
@@ -109,6 +111,12 @@ public:
     }
 
 private:
+    // The field's value in the current row, read through the value interface:
+    // one call to the statement a value, not one each for its type, text and
+    // size. The cursor and its connection belong to one thread, which is all
+    // a value read this way asks.
+    sqlite3_value* Value(int field) const { return sqlite3_column_value(FStatement, field); }
+
     [[noreturn]] void Fail() const
     {
         TDriverError driver = SqliteDriverError(sqlite3_extended_errcode(FDb));
