@@ -27,6 +27,24 @@ uint64_t Load4(const char* at)
     return word;
 }
 
+// Whether the size bytes at a and b are equal, compared inline a word at a
+// time (the last word overlapping): the texts of cells are short.
+bool SameBytes(const char* a, const char* b, size_t size)
+{
+    if (size >= 8) {
+        for (size_t at = 0; at + 8 < size; at += 8)
+            if (Load8(a + at) != Load8(b + at))
+                return false;
+        return Load8(a + size - 8) == Load8(b + size - 8);
+    }
+    if (size >= 4)
+        return Load4(a) == Load4(b) && Load4(a + size - 4) == Load4(b + size - 4);
+    for (size_t at = 0; at < size; ++at)
+        if (a[at] != b[at])
+            return false;
+    return true;
+}
+
 // A quick hash for the short texts of grid cells: eight bytes at a time (the
 // last eight overlapping), then a finaliser that spreads every bit over all.
 uint64_t HashOf(std::string_view text)
@@ -117,24 +135,25 @@ uint32_t TTextCells::Intern(std::string_view text)
 {
     if (text.empty())
         return 0;
-    if (!FLookup)
-        return SameAsLast(text) ? FLast : Remember(Append(text));
     // Lists sorted by their codes repeat a text over runs of rows.
-    const uint64_t hash = HashOf(text);
-    if (hash == FLastHash && SameAsLast(text))
+    if (text.size() == FLastSize && SameBytes(FChars.data() + FLastStart, text.data(), text.size()))
         return FLast;
+    if (!FLookup)
+        return Remember(Append(text));
     if (FSlots.empty())
         BuildIndex();
+    const uint64_t hash = HashOf(text);
     const size_t mask = FSlots.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const uint64_t entry = FSlots[slot];
         if (entry == 0)
             break;
         const auto found = static_cast<uint32_t>(entry);
-        if ((entry & TagBits) == (hash & TagBits) && TextAt(found) == text)
-            return Remember(found, hash);
+        if ((entry & TagBits) == (hash & TagBits) && FStarts[found + 1] - FStarts[found] == text.size() &&
+            SameBytes(FChars.data() + FStarts[found], text.data(), text.size()))
+            return Remember(found);
     }
-    const uint32_t added = Remember(Append(text), hash);
+    const uint32_t added = Remember(Append(text));
     if (Texts() > LookupFloor && Texts() * 2 > FCodes.Size()) {
         // More than half of the cells hold texts of their own.
         FLookup = false;
@@ -147,17 +166,11 @@ uint32_t TTextCells::Intern(std::string_view text)
     return added;
 }
 
-bool TTextCells::SameAsLast(std::string_view text) const
-{
-    return text.size() == FLastSize && std::memcmp(FChars.data() + FLastStart, text.data(), text.size()) == 0;
-}
-
-uint32_t TTextCells::Remember(uint32_t text, uint64_t hash)
+uint32_t TTextCells::Remember(uint32_t text)
 {
     FLast = text;
     FLastStart = FStarts[text];
     FLastSize = FStarts[text + 1] - FStarts[text];
-    FLastHash = hash;
     return text;
 }
 
@@ -184,8 +197,9 @@ void TTextCells::Index(uint32_t text, uint64_t hash)
 
 void TTextCells::BuildIndex()
 {
+    // Slots are a quarter to a half taken: the table doubles as the texts do.
     size_t size = 64;
-    while (size < 4 * Texts())
+    while (size < 2 * Texts())
         size *= 2;
     FSlots.assign(size, 0);
     for (uint32_t text = 1; text < Texts(); ++text)

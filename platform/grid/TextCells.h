@@ -70,10 +70,8 @@ private:
     mutable std::string FLastNeedle;      // of the last search, with what it found by text
     mutable std::vector<char> FLastFound;
     bool FLookup = true;
-    // The text set last, where it lies in FChars and, while texts are looked
-    // up, its hash: compared first, without looking at FStarts.
+    // The text set last and where it lies in FChars, compared first without
+    // looking at FStarts.
     uint32_t FLast = 0, FLastStart = 0, FLastSize = 0;
-    uint64_t FLastHash = 0;
-    uint32_t Remember(uint32_t text, uint64_t hash = 0);
-    bool SameAsLast(std::string_view text) const;
+    uint32_t Remember(uint32_t text);
 };

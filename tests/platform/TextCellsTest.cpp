@@ -49,6 +49,28 @@ INSTANTIATE_TEST_SUITE_P(Patterns, TextCellsPattern,
                                          TPattern{"AllUnique", 150000, 150000}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Texts of every size up to a few words that differ in one byte only, at
+// each place: each cell keeps its own, after the same text, after another
+// and looked up again.
+TEST(TextCells, TextsThatDifferInOneByteStayApart)
+{
+    std::vector<std::string> texts;
+    for (size_t size = 1; size <= 40; ++size)
+        for (size_t at = 0; at <= size; ++at) {
+            std::string text(size, 'a');
+            if (at < size)
+                text[at] = 'b';
+            texts.push_back(text);
+        }
+    TTextCells cells;
+    const int rows = static_cast<int>(texts.size()) * 3;
+    cells.Resize(rows);
+    for (int row = 0; row < rows; ++row)
+        cells.Set(row, texts[static_cast<size_t>(row / 2 % texts.size())]);
+    for (int row = 0; row < rows; ++row)
+        ASSERT_EQ(cells.Get(row), texts[static_cast<size_t>(row / 2 % texts.size())]) << row;
+}
+
 TEST(TextCells, RewritingOneCellOverAndOverKeepsOnlyLiveTexts)
 {
     TTextCells cells;
