@@ -17,11 +17,13 @@ bool SameAmount(const std::optional<double>& a, const std::optional<double>& b)
 
 std::optional<double> AmountAt(TRowCursor& row, int field)
 {
-    if (field < 0 || row.IsNull(field))
+    if (field < 0)
         return std::nullopt;
     double value = 0;
     if (row.Number(field, value))
         return value;
+    if (row.IsNull(field))
+        return std::nullopt;
     const std::string text(row.Text(field));
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
@@ -64,11 +66,10 @@ void TBudgetListedRows::Read(TRowCursor& row)
         FRowsField = FLayout->Grouped() ? row.FindField(TBudgetLayout::RowCountName) : -1;
     }
     for (int field : FKeyFields) {
-        const bool null = field < 0 || row.IsNull(field);
-        if (!null)
-            FKeyChars.append(row.Text(field));
+        const std::string_view text = field < 0 ? std::string_view() : row.Text(field);
+        FKeyChars.append(text);
         FKeyEnds.push_back(FKeyChars.size());
-        FKeyNulls.push_back(null);
+        FKeyNulls.push_back(text.empty() && (field < 0 || row.IsNull(field)));
     }
     FAmounts.push_back({AmountAt(row, FAmountFields[0]), AmountAt(row, FAmountFields[1]), AmountAt(row, FAmountFields[2])});
     double rows = 1;
