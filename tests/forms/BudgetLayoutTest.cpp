@@ -66,6 +66,15 @@ protected:
             listed.Read(rows);
         return listed;
     }
+    // The summary with the payment method as one key more.
+    static TBudgetLayout SummaryByPaymentMethod()
+    {
+        const TBudgetLayout& summary = SummaryLayout();
+        std::vector<std::string> keys = summary.Keys();
+        keys.push_back("pid");
+        return TBudgetLayout(summary.Name(), summary.SettingsSection(), summary.Columns(), keys, true,
+                             summary.OrderBy(), {});
+    }
     std::map<int, std::string> Statuses()
     {
         std::map<int, std::string> statuses;
@@ -87,11 +96,7 @@ TEST_F(BudgetLayoutTest, AKeyAddedToTheSummarySplitsItsGroupsInTheListTheCountsA
 {
     EXPECT_EQ(List(SummaryLayout()).Selection({0}).Rows.at(0).Rows, 3);
 
-    const TBudgetLayout& summary = SummaryLayout();
-    std::vector<std::string> keys = summary.Keys();
-    keys.push_back("pid");
-    const TBudgetLayout scratch(summary.Name(), summary.SettingsSection(), summary.Columns(), keys, true,
-                                summary.OrderBy(), {});
+    const TBudgetLayout scratch = SummaryByPaymentMethod();
     const TBudgetListedRows listed = List(scratch);
     ASSERT_EQ(listed.Count(), 2);
     const TBudgetSelection both = listed.Selection({0, 1});
@@ -116,18 +121,14 @@ TEST_F(BudgetLayoutTest, AKeyAddedToTheSummarySplitsItsGroupsInTheListTheCountsA
 TEST_F(BudgetLayoutTest, ListedRowsKeepNullAndEmptyKeysApartAndFindRowsByThem)
 {
     Exec("update BusiBudget set pid = case budgid when 1 then null when 2 then '' else '1' end");
-    const TBudgetLayout& summary = SummaryLayout();
-    std::vector<std::string> keys = summary.Keys();
-    keys.push_back("pid");
-    const TBudgetLayout scratch(summary.Name(), summary.SettingsSection(), summary.Columns(), keys, true,
-                                summary.OrderBy(), {});
+    const TBudgetLayout scratch = SummaryByPaymentMethod();
     const TBudgetListedRows listed = List(scratch);
     ASSERT_EQ(listed.Count(), 3);
     std::map<TKeyValue, int> placeByPid;
     for (int place = 0; place < 3; ++place) {
         const std::optional<TListedRow> row = listed.At(place);
         ASSERT_TRUE(row);
-        ASSERT_EQ(row->Key.size(), keys.size());
+        ASSERT_EQ(row->Key.size(), scratch.Keys().size());
         EXPECT_EQ(row->Key.front(), "320001");
         EXPECT_EQ(row->Rows, 1);
         placeByPid[row->Key.back()] = place;
