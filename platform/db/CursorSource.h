@@ -26,6 +26,16 @@ public:
     virtual bool Number(int field, double& value) const = 0;
 
 protected:
+    // The field's text made from its typed value, kept in the field's scratch
+    // text in place: a view handed out for the row stays valid when the field
+    // is read again.
+    std::string_view Scratch(int field, std::string_view text)
+    {
+        std::string& scratch = FScratch[static_cast<size_t>(field)];
+        scratch.assign(text);
+        return scratch;
+    }
+
     std::vector<std::string> FNames;
     std::vector<std::string> FScratch; // per field: texts made from typed values
 };

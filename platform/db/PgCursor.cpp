@@ -230,18 +230,17 @@ public:
             return {};
         std::string_view text(PQgetvalue(FResult.get(), FRow, field),
                               static_cast<size_t>(PQgetlength(FResult.get(), FRow, field)));
-        std::string& scratch = FScratch[static_cast<size_t>(field)];
         switch (FKinds[static_cast<size_t>(field)]) {
         case TKind::Boolean:
             return text == "t" ? "True" : "False";
         case TKind::Decimal:
-            return scratch = FloatToStrG(std::strtod(text.data(), nullptr));
+            return Scratch(field, FloatToStrG(std::strtod(text.data(), nullptr)));
         case TKind::Date:
         case TKind::Timestamp: {
             TDateTimeValue stamp;
             if (!ParseStamp(text, FKinds[static_cast<size_t>(field)] == TKind::Timestamp, stamp))
                 return text;
-            return scratch = Variant(stamp).ToString();
+            return Scratch(field, Variant(stamp).ToString());
         }
         default:
             return text;

@@ -42,7 +42,7 @@ public:
 
     std::string_view Text(int field) override
     {
-        return FScratch[static_cast<size_t>(field)] = FValues[static_cast<size_t>(field)].ToString();
+        return Scratch(field, FValues[static_cast<size_t>(field)].ToString());
     }
 
     bool Number(int field, double& value) const override

@@ -78,12 +78,10 @@ public:
         case SQLITE_INTEGER: {
             char buffer[24];
             auto end = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_value_int64(value)).ptr;
-            std::string& text = FScratch[static_cast<size_t>(field)];
-            text.assign(buffer, end);
-            return text;
+            return Scratch(field, std::string_view(buffer, static_cast<size_t>(end - buffer)));
         }
         case SQLITE_FLOAT:
-            return FScratch[static_cast<size_t>(field)] = FloatToStrG(sqlite3_value_double(value));
+            return Scratch(field, FloatToStrG(sqlite3_value_double(value)));
         case SQLITE_BLOB: {
             const void* bytes = sqlite3_value_blob(value);
             return {static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_value_bytes(value))};

@@ -6,7 +6,9 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,36 @@ TEST_P(RowCursor, ValuesOfEveryKind)
             }
             EXPECT_FALSE(cursor.Next());
             EXPECT_FALSE(cursor.Next());
+        }
+}
+
+// The views of a row's fields stay as they were while its fields are read
+// again (a caller holds a whole row's texts), also for texts made from typed
+// values too long to sit in the view's string itself.
+TEST_P(RowCursor, AViewOfAFieldStaysValidWhileTheRowIsReadAgain)
+{
+    const std::string table = Table("held");
+    Exec(*Direct, "CREATE TABLE " + table + " (small DOUBLE PRECISION, big BIGINT, name VARCHAR(40), day DATE)");
+    Exec(*Direct, "INSERT INTO " + table + " VALUES (:small, :big, :name, :day)",
+         {{"small", -1.23456789012346e-15}, {"big", int64_t(9007199254740993)}, {"name", "预算指标确认的单位名称"},
+          {"day", "2024-02-29"}});
+    for (const TRowRead read : {TRowRead::Streamed, TRowRead::Whole})
+        for (TADOConnection* connection : Connections()) {
+            SCOPED_TRACE(NameOf(connection) + (read == TRowRead::Whole ? ", read whole" : ""));
+            TRowCursor cursor(connection, "SELECT small, big, name, day FROM " + table, {}, read);
+            ASSERT_TRUE(cursor.Next());
+            std::vector<std::string_view> held;
+            std::vector<std::string> texts;
+            for (int field = 0; field < 4; ++field) {
+                held.push_back(cursor.Text(field));
+                texts.emplace_back(held.back());
+            }
+            EXPECT_EQ(texts[1], "9007199254740993");
+            for (int field = 0; field < 4; ++field) {
+                const std::string_view again = cursor.Text(field);
+                EXPECT_EQ(again.data(), held[static_cast<size_t>(field)].data()) << field;
+                EXPECT_EQ(again, texts[static_cast<size_t>(field)]) << field;
+            }
         }
 }
 
