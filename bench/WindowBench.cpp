@@ -5,8 +5,7 @@
 // 10,000 units and 100,000 budget rows, on SQLite and, given --pg CONNSTR or
 // BUDGET_TEST_PG (ADO form, from scripts/pg-cluster), on PostgreSQL. Beside
 // them, in the same run, their floors: the detail list's SQL run through the
-// driver's C library alone (every value copied as text; by turns with the
-// refresh, one after each), and the window opened
+// driver's C library alone (every value copied as text), and the window opened
 // on a database of 10 units, which is building the form and little else. The
 // detail refresh runs on data of six times the rows, each of the fiscal year,
 // type, class and status the window lists first: the top node lists 100,000.
@@ -20,7 +19,6 @@
 // One budget row's history read on an audit table of 1,000,000 rows (in the
 // detail refresh's database) beside the same SELECT through the C library.
 
-#include "bench/DetailFloor.h"
 #include "bench/DirectSql.h"
 #include "bench/HistoryRead.h"
 #include "bench/StoreBench.h"
@@ -60,7 +58,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,20 +218,12 @@ void OpenWindow(benchmark::State& state, TBackend* backend, bool small)
 }
 
 // A refresh of the top node's list (every unit of the user's region) in one layout.
-TBudgetSql TopDetailQuery(const std::string& connectionString);
-
-// The detail refresh runs by turns with its floor, outside its timing, so
-// that both meet the machine in the same state.
 void Refresh(benchmark::State& state, TBackend* backend, const char* layout, const char* other)
 {
     const bool detail = std::string(layout) == "rbtnDetail";
     TBenchHost host(*backend, detail ? TBenchHost::dWide : TBenchHost::dBench);
     if (!host.Step(state, "open TbfrmBudgetConfirm") || !host.Step(state, "select-node top"))
         return;
-    std::optional<TDetailFloor> floor;
-    if (detail)
-        floor.emplace(TopDetailQuery(backend->WideConnection), backend->WideConnection,
-                      backend->Driver == QLatin1String("QSQLITE") ? backend->WidePath.toStdString() : std::string());
     for (auto _ : state) {
         if (!host.Step(state, std::string("click ") + other))
             return;
@@ -244,23 +233,13 @@ void Refresh(benchmark::State& state, TBackend* backend, const char* layout, con
             return;
         const double ms = timer.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000);
-        if (!detail)
-            continue;
-        Best(backend->Figures.Detail, ms);
-        timer.restart();
-        std::string error;
-        if (!floor->Run(error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        Best(backend->Figures.DetailAlone, timer.nsecsElapsed() / 1e6);
+        if (detail)
+            Best(backend->Figures.Detail, ms);
     }
     const int rows = host.Grid() ? host.Grid()->RowCount() : 0;
-    state.counters["grid rows"] = rows;
-    if (detail) {
+    if (detail)
         backend->Figures.DetailRows = rows;
-        state.counters["floor rows"] = floor->Rows();
-    }
+    state.counters["grid rows"] = rows;
 }
 
 // TickSteps ticks one by one, as the script step ticks a row, on the first
@@ -380,6 +359,8 @@ int StepRows(sqlite3* db, const std::string& sql, const std::vector<std::string>
 }
 
 enum class TMillionFloor { Summary, SummaryBound, FirstScreen };
+
+TBudgetSql TopDetailQuery(const std::string& connectionString);
 
 void MillionFloor(benchmark::State& state, TBackend* backend, TMillionFloor which)
 {
@@ -524,6 +505,86 @@ TBudgetSql TopDetailQuery(const std::string& connectionString)
     filter.Status = TStatusFilter::Unconfirmed;
     filter.Office = "06";
     return DetailLayout(false).ListQuery(DialectOf(&connection), filter);
+}
+
+// The floor of the detail refresh: its SQL through the driver's C library,
+// every value copied as text.
+void DetailSqlAlone(benchmark::State& state, TBackend* backend)
+{
+    const TBudgetSql query = TopDetailQuery(backend->WideConnection);
+    const bool sqlite = backend->Driver == QLatin1String("QSQLITE");
+    const TPositionalText statement = ToPositional(query.Text, sqlite ? TMarkers::Question : TMarkers::Numbered);
+    std::vector<std::string> values;
+    for (const std::string& name : statement.Names)
+        for (const TParamValue& param : query.Params)
+            if (SameTextAscii(param.Name, name)) {
+                values.push_back(param.Value.ToString());
+                break;
+            }
+    sqlite3* lite = nullptr;
+    PGconn* pg = nullptr;
+    if (sqlite) {
+        sqlite3_open_v2(backend->WidePath.toStdString().c_str(), &lite, SQLITE_OPEN_READONLY, nullptr);
+    } else {
+        const TConnectionProperties written = TConnectionProperties::Parse(backend->WideConnection);
+        const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+        const std::string texts[] = {written.Value("Data Source"), written.Value("Port"),
+                                     written.Value("Initial Catalog"), written.Value("User ID"),
+                                     written.Value("Password")};
+        const char* given[] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(),
+                               texts[4].c_str(), nullptr};
+        pg = PQconnectdbParams(keys, given, 0);
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        std::vector<std::string> row;
+        rows = 0;
+        if (sqlite) {
+            sqlite3_stmt* prepared = nullptr;
+            if (sqlite3_prepare_v2(lite, statement.Text.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+                state.SkipWithError(sqlite3_errmsg(lite));
+                break;
+            }
+            for (size_t i = 0; i < values.size(); ++i)
+                sqlite3_bind_text(prepared, static_cast<int>(i) + 1, values[i].c_str(), -1, SQLITE_STATIC);
+            row.resize(static_cast<size_t>(sqlite3_column_count(prepared)));
+            for (; sqlite3_step(prepared) == SQLITE_ROW; ++rows)
+                for (size_t i = 0; i < row.size(); ++i) {
+                    const unsigned char* text = sqlite3_column_text(prepared, static_cast<int>(i));
+                    row[i].assign(text ? reinterpret_cast<const char*>(text) : "",
+                                  static_cast<size_t>(sqlite3_column_bytes(prepared, static_cast<int>(i))));
+                }
+            sqlite3_finalize(prepared);
+        } else {
+            std::vector<const char*> given;
+            for (const std::string& value : values)
+                given.push_back(value.c_str());
+            PGresult* result = PQexecParams(pg, statement.Text.c_str(), static_cast<int>(given.size()), nullptr,
+                                            given.data(), nullptr, nullptr, 0);
+            if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+                state.SkipWithError(PQerrorMessage(pg));
+                PQclear(result);
+                break;
+            }
+            rows = PQntuples(result);
+            row.resize(static_cast<size_t>(PQnfields(result)));
+            for (int r = 0; r < rows; ++r)
+                for (size_t i = 0; i < row.size(); ++i)
+                    row[i].assign(PQgetvalue(result, r, static_cast<int>(i)),
+                                  static_cast<size_t>(PQgetlength(result, r, static_cast<int>(i))));
+            PQclear(result);
+        }
+        const double ms = timer.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        Best(backend->Figures.DetailAlone, ms);
+    }
+    if (lite)
+        sqlite3_close(lite);
+    if (pg)
+        PQfinish(pg);
+    state.counters["rows"] = rows;
 }
 
 // Outside the timing: withdraws the confirmed rows again and lists them anew;
@@ -967,7 +1028,9 @@ void Register(TBackend* backend)
     benchmark::RegisterBenchmark((prefix + "OpenWindowOn10Units").c_str(), OpenWindow, backend, true)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark((prefix + "DetailRefresh").c_str(), Refresh, backend, "rbtnDetail", "rbtnSum")
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RegisterBenchmark((prefix + "DetailSqlAlone").c_str(), DetailSqlAlone, backend)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark((prefix + "SummaryRefresh").c_str(), Refresh, backend, "rbtnSum", "rbtnDetail")
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     if (!backend->TicksConnection.empty()) {
