@@ -254,7 +254,7 @@ private:
     // (a lock keeps them out, or a change of a checked row fails as busy).
     void GuardChecks()
     {
-        const std::string guard = FDialect.WriteGuard("BusiBudget");
+        const std::string guard = FDialect.WriteGuard(SBudgetTable);
         if (!guard.empty())
             RunStatement(FConnection, {guard, {}});
     }
